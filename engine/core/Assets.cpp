@@ -1,0 +1,208 @@
+#include "engine/core/Assets.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Document.h"
+#include "engine/core/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+
+namespace engine {
+namespace {
+
+// Asset names are plain file names: no separators or parent references, so a
+// name from a document can never reach outside the assets folder.
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+void ReportAll(const LoadContext& ctx) {
+  for (const auto& e : ctx.Errors()) Log::Error(e);
+}
+
+}  // namespace
+
+Assets& Assets::Get() {
+  static Assets assets;
+  return assets;
+}
+
+bool Assets::SetRoot(const std::filesystem::path& root) {
+  root_ = root;
+  templates_.clear();
+  images_.clear();
+  broken_.clear();
+  prototypes_ = std::make_shared<Scene>("prototypes");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root_, ec)) {
+    Log::Error("assets folder '" + root_.string() + "' does not exist");
+    return false;
+  }
+  return LoadProjectSettings();
+}
+
+std::optional<std::vector<unsigned char>> Assets::ReadFile(const std::string& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative, bool reportMissing) {
+  auto bytes = ReadFile(relative);
+  if (!bytes) {
+    if (reportMissing) Log::Error(relative + ": file not found in " + root_.string());
+    return std::nullopt;
+  }
+  auto j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  if (j.is_discarded()) {
+    // Parse again with exceptions for the position of the fault.
+    std::string reason = "not valid JSON";
+    try {
+      auto unused = nlohmann::json::parse(bytes->begin(), bytes->end());
+      (void)unused;
+    } catch (const nlohmann::json::parse_error& e) {
+      reason = e.what();
+    }
+    Log::Error(relative + ": " + reason);
+    return std::nullopt;
+  }
+  return j;
+}
+
+bool Assets::LoadProjectSettings() {
+  auto j = ReadJson("settings/project.json", true);
+  if (!j) return false;
+  std::vector<std::string> tags;
+  std::array<std::string, ProjectSettings::kLayerCount> layers;
+  if (!j->is_object() || !(*j)["tags"].is_array() || !(*j)["layers"].is_object()) {
+    Log::Error("settings/project.json: expected {\"tags\": [...], \"layers\": {\"8\": \"Player\", ...}}");
+    return false;
+  }
+  for (const auto& t : (*j)["tags"]) {
+    if (!t.is_string()) {
+      Log::Error("settings/project.json: field 'tags': every tag must be a string");
+      return false;
+    }
+    tags.push_back(t.get<std::string>());
+  }
+  for (auto it = (*j)["layers"].begin(); it != (*j)["layers"].end(); ++it) {
+    int index = -1;
+    try {
+      index = std::stoi(it.key());
+    } catch (...) {
+    }
+    if (index < 0 || index >= ProjectSettings::kLayerCount || !it.value().is_string()) {
+      Log::Error("settings/project.json: field 'layers': '" + it.key() + "' must be a layer number 0..31 with a name");
+      return false;
+    }
+    layers[static_cast<size_t>(index)] = it.value().get<std::string>();
+  }
+  ProjectSettings::Set(std::move(tags), std::move(layers));
+  return true;
+}
+
+bool Assets::TemplateExists(std::string_view name) const {
+  if (!IsPlainName(name)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(root_ / "templates" / (std::string(name) + ".json"), ec);
+}
+
+bool Assets::SceneExists(std::string_view name) const {
+  if (!IsPlainName(name)) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(root_ / "scenes" / (std::string(name) + ".json"), ec);
+}
+
+std::shared_ptr<const Template> Assets::LoadTemplate(std::string_view name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  if (!IsPlainName(name) || broken_.contains(name) || !TemplateExists(name)) return nullptr;
+  std::string key(name);
+  std::string file = "templates/" + key + ".json";
+  // Marked broken while loading: a template that contains itself fails
+  // instead of recursing.
+  broken_.insert(key);
+  auto j = ReadJson(file, true);
+  if (!j) return nullptr;
+  LoadContext ctx(file, *this);
+  GameObject* root = nullptr;
+  if (!j->is_object()) {
+    ctx.Error("a template is one object");
+  } else {
+    root = ReadObject(*j, *prototypes_, nullptr, ctx);
+    ctx.RunDeferred();
+  }
+  if (ctx.Failed() || !root) {
+    ReportAll(ctx);
+    if (root) prototypes_->DestroyImmediate(*root);
+    return nullptr;
+  }
+  broken_.erase(key);
+  auto t = std::make_shared<const Template>(key, prototypes_, *root);
+  templates_.emplace(key, t);
+  return t;
+}
+
+std::shared_ptr<const Image> Assets::LoadImage(std::string_view name) {
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  std::string key(name);
+  if (!IsPlainName(name) || broken_.contains("image:" + key)) return nullptr;
+  std::string file = "images/" + key + ".png";
+  auto bytes = ReadFile(file);
+  if (!bytes) return nullptr;
+  std::string error;
+  Image image = Image::Decode(key, bytes->data(), bytes->size(), error);
+  if (image.Width() == 0) {
+    Log::Error(file + ": " + error);
+    broken_.insert("image:" + key);
+    return nullptr;
+  }
+  auto shared = std::make_shared<const Image>(std::move(image));
+  images_.emplace(key, shared);
+  return shared;
+}
+
+std::shared_ptr<const Mesh> Assets::LoadMesh(std::string_view name) { return Mesh::BuiltIn(std::string(name)); }
+
+std::optional<nlohmann::json> Assets::LoadSettings(std::string_view name) {
+  if (!IsPlainName(name)) return std::nullopt;
+  return ReadJson("settings/" + std::string(name) + ".json", false);
+}
+
+bool Assets::LoadScene(std::string_view name, Scene& scene) {
+  if (!IsPlainName(name)) return false;
+  std::string file = "scenes/" + std::string(name) + ".json";
+  auto j = ReadJson(file, true);
+  if (!j) return false;
+  LoadContext ctx(file, *this);
+  std::vector<GameObject*> roots;
+  if (!j->is_object() || !j->contains("objects")) {
+    ctx.Error("a scene is {\"objects\": [...]}");
+  } else {
+    for (auto it = j->begin(); it != j->end(); ++it)
+      if (it.key() != "objects") ctx.Error("unknown member '" + it.key() + "'");
+    roots = ReadObjects((*j)["objects"], scene, ctx);
+    ctx.RunDeferred();
+  }
+  if (ctx.Failed()) {
+    ReportAll(ctx);
+    for (GameObject* r : roots) scene.DestroyImmediate(*r);
+    return false;
+  }
+  for (GameObject* r : roots) scene.Attach(*r);
+  return true;
+}
+
+void Assets::UnloadUnused() {
+  std::erase_if(templates_, [](const auto& p) { return p.second.use_count() == 1; });
+  std::erase_if(images_, [](const auto& p) { return p.second.use_count() == 1; });
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/core/GameObject.h"
+
+#include <cassert>
+
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this), creationSeq_(scene.NextSeq()) {}
+
+GameObject::~GameObject() = default;
+
+const std::string& GameObject::Tag() const { return ProjectSettings::TagName(tag_); }
+
+void GameObject::SetTag(std::string_view tag) {
+  int index = ProjectSettings::TagIndex(tag);
+  assert(index >= 0 && "SetTag: the tag is not in the project's tag table (assets/settings/project.json)");
+  if (index >= 0) tag_ = index;
+}
+
+bool GameObject::CompareTag(std::string_view tag) const { return ProjectSettings::TagName(tag_) == tag; }
+
+void GameObject::SetLayer(int layer) {
+  assert(layer >= 0 && layer < ProjectSettings::kLayerCount && "layers are 0..31");
+  if (layer == layer_) return;
+  layer_ = layer;
+  OnWorldPoseChanged();  // mirroring systems re-read the layer too
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+  assert(!destroyed_ && "AddComponent on a destroyed object");
+  Component* c = component.get();
+  c->gameObject_ = this;
+  c->type_ = &type;
+  c->creationSeq_ = scene_->NextSeq();
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && activeInHierarchy_ && !c->destroyed_) scene_->OnComponentEnabled(*c);
+  }
+  return c;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  Transform* parent = transform_.Parent();
+  bool adopted = rootIndex_ >= 0 || parent;
+  bool shouldBe = adopted && activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_) && !destroyed_;
+  if (shouldBe == activeInHierarchy_) return;
+  if (shouldBe) {
+    Activate();
+  } else {
+    Deactivate();
+  }
+}
+
+// Parents enter before children: the object's components wake and enable,
+// then each active child does the same.
+void GameObject::Activate() {
+  activeInHierarchy_ = true;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+      if (!activeInHierarchy_) return;  // Awake deactivated its own object
+    }
+    if (c->enabled_ && !c->running_) scene_->OnComponentEnabled(*c);
+  }
+  for (size_t i = 0; i < transform_.children_.size(); ++i) {
+    GameObject& child = transform_.children_[i]->gameObject();
+    if (child.activeSelf_ && !child.activeInHierarchy_ && !child.destroyed_) child.Activate();
+  }
+  OnWorldPoseChanged();
+}
+
+void GameObject::Deactivate() {
+  activeInHierarchy_ = false;
+  for (auto& c : components_)
+    if (c->running_) scene_->OnComponentDisabled(*c);
+  for (size_t i = 0; i < transform_.children_.size(); ++i) {
+    GameObject& child = transform_.children_[i]->gameObject();
+    if (child.activeInHierarchy_) child.Deactivate();
+  }
+  OnWorldPoseChanged();
+}
+
+void GameObject::OnWorldPoseChanged() {
+  if (poseListener_ && !poseQueued_) {
+    poseQueued_ = true;
+    scene_->QueuePoseChange(*this);
+  }
+}
+
+void GameObject::BeforeReparent() {
+  if (!transform_.Parent()) scene_->RemoveRoot(*this);
+}
+
+void GameObject::AfterReparent() {
+  if (!transform_.Parent()) scene_->AdoptRoot(*this);
+  RefreshActiveInHierarchy();
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/core/Handle.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+// One table for the process. Slot 0 is never used, so a zero id is "none".
+struct HandleTable {
+  std::vector<Slot> slots{Slot{}};
+  std::vector<uint32_t> freeList;
+
+  HandleId Add(Object* object) {
+    uint32_t index;
+    if (!freeList.empty()) {
+      index = freeList.back();
+      freeList.pop_back();
+    } else {
+      index = static_cast<uint32_t>(slots.size());
+      slots.emplace_back();
+    }
+    slots[index].object = object;
+    return {index, slots[index].generation};
+  }
+
+  void Remove(HandleId id) {
+    Slot& slot = slots[id.index];
+    slot.object = nullptr;
+    if (++slot.generation == 0) slot.generation = 1;
+    freeList.push_back(id.index);
+  }
+};
+
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+
+}  // namespace
+
+Object::Object() : id_(Table().Add(this)) {}
+Object::Object(const Object&) : id_(Table().Add(this)) {}
+Object::~Object() { Table().Remove(id_); }
+
+Object* Object::Resolve(HandleId id) {
+  HandleTable& t = Table();
+  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+  const Slot& slot = t.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/core/MathUtil.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine::math {
+
+glm::quat EulerDegrees(float x, float y, float z) {
+  glm::quat qx = glm::angleAxis(glm::radians(x), kRight);
+  glm::quat qy = glm::angleAxis(glm::radians(y), kUp);
+  glm::quat qz = glm::angleAxis(glm::radians(z), kForward);
+  return qy * qx * qz;
+}
+
+glm::quat EulerDegrees(const glm::vec3& d) { return EulerDegrees(d.x, d.y, d.z); }
+
+glm::vec3 ToEulerDegrees(const glm::quat& q) {
+  // Rotation matrix of yaw * pitch * roll; m[col][row] in glm.
+  glm::mat3 m = glm::mat3_cast(q);
+  float sinPitch = -m[2][1];
+  float pitch, yaw, roll;
+  if (std::abs(sinPitch) > 0.9999f) {
+    pitch = std::copysign(glm::half_pi<float>(), sinPitch);
+    yaw = std::atan2(-m[0][2], m[0][0]);
+    roll = 0;
+  } else {
+    pitch = std::asin(sinPitch);
+    yaw = std::atan2(m[2][0], m[2][2]);
+    roll = std::atan2(m[0][1], m[1][1]);
+  }
+  auto wrap = [](float rad) {
+    float deg = glm::degrees(rad);
+    deg = std::fmod(deg, 360.0f);
+    return deg < 0 ? deg + 360.0f : deg;
+  };
+  return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  float len = glm::length(forward);
+  if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+  glm::vec3 z = forward / len;
+  glm::vec3 x = glm::cross(up, z);
+  float xl = glm::length(x);
+  if (xl < 1e-6f) {
+    // Forward parallel to up (or up zero): shortest arc from +Z.
+    glm::vec3 axis = glm::cross(kForward, z);
+    float d = glm::dot(kForward, z);
+    if (glm::length(axis) < 1e-6f) return d > 0 ? glm::quat(1, 0, 0, 0) : glm::angleAxis(glm::pi<float>(), kUp);
+    return glm::angleAxis(std::acos(glm::clamp(d, -1.0f, 1.0f)), glm::normalize(axis));
+  }
+  x /= xl;
+  glm::vec3 y = glm::cross(z, x);
+  return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+glm::quat NLerpClamped(const glm::quat& a, const glm::quat& b, float t) {
+  t = glm::clamp(t, 0.0f, 1.0f);
+  glm::quat target = glm::dot(a, b) < 0 ? -b : b;
+  glm::quat r(a.w + (target.w - a.w) * t, a.x + (target.x - a.x) * t, a.y + (target.y - a.y) * t,
+              a.z + (target.z - a.z) * t);
+  return glm::normalize(r);
+}
+
+double RoundHalfEven(double v) { return std::nearbyint(v); }
+
+std::string FormatFloat(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
+}
+
+}  // namespace engine::math

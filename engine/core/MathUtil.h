@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+// World convention: Y up, +Z forward, +X right. Euler angles are degrees
+// (pitch about X, yaw about Y, roll about Z) applied roll first, then pitch,
+// then yaw: q = yaw(Y) * pitch(X) * roll(Z).
+namespace engine::math {
+
+inline constexpr glm::vec3 kForward{0, 0, 1};
+inline constexpr glm::vec3 kRight{1, 0, 0};
+inline constexpr glm::vec3 kUp{0, 1, 0};
+
+glm::quat EulerDegrees(const glm::vec3& degrees);
+glm::quat EulerDegrees(float x, float y, float z);
+// Inverse of EulerDegrees; each angle in [0, 360).
+glm::vec3 ToEulerDegrees(const glm::quat& q);
+
+// The rotation whose +Z looks along forward and whose +Y is as close to up as
+// possible. A zero forward gives identity; forward parallel to up gives the
+// shortest arc from +Z to forward.
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = kUp);
+
+// Component-wise lerp then normalise, along the shorter arc; t clamped to [0, 1].
+glm::quat NLerpClamped(const glm::quat& a, const glm::quat& b, float t);
+
+// Round to nearest, halves to the even neighbour (10.5 -> 10, 11.5 -> 12).
+double RoundHalfEven(double v);
+
+// The shortest text that reads back as the same float ("0.6", "1.5", "2").
+std::string FormatFloat(float v);
+
+}  // namespace engine::math

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// Vertex data of a mesh, shared by every object that shows it.
+class Mesh {
+ public:
+  std::string name;
+  std::vector<glm::vec3> vertices;
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<uint32_t> indices;  // triangles
+
+  // The engine's built-in meshes:
+  //   "Plane": 10 x 10 units on the XZ plane as an 11 x 11 vertex grid;
+  //            vertex 0 at (+5, 0, +5), 10 at (-5, 0, +5), 110 at (+5, 0, -5),
+  //            120 at (-5, 0, -5).
+  //   "Cube": unit cube centred on the origin.  "Quad": unit square on XY.
+  //   "Sphere": radius 0.5.  "Capsule": radius 0.5, height 2, along Y.
+  //   "Cylinder": radius 0.5, height 2, along Y.  "Leaf": a thin 1 x 1 blade.
+  static std::shared_ptr<const Mesh> BuiltIn(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+
+namespace engine {
+
+void Transform::MarkWorldDirty() {
+  worldDirty_ = true;
+  ++worldVersion_;
+  owner_->OnWorldPoseChanged();
+  for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  MarkWorldDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& r) {
+  localRotation_ = r;
+  MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  MarkWorldDirty();
+}
+
+void Transform::SetLocalPose(const glm::vec3& p, const glm::quat& r, const glm::vec3& s) {
+  localPosition_ = p;
+  localRotation_ = r;
+  localScale_ = s;
+  MarkWorldDirty();
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+  if (worldDirty_) {
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1), localScale_);
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    worldDirty_ = false;
+  }
+  return localToWorld_;
+}
+
+glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+glm::vec3 Transform::Position() const {
+  if (!parent_) return localPosition_;
+  return glm::vec3(LocalToWorld()[3]);
+}
+
+glm::quat Transform::Rotation() const {
+  if (!parent_) return localRotation_;
+  return glm::normalize(parent_->Rotation() * localRotation_);
+}
+
+glm::vec3 Transform::LossyScale() const {
+  if (!parent_) return localScale_;
+  return parent_->LossyScale() * localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkWorldDirty();
+}
+
+void Transform::SetRotation(const glm::quat& r) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * r) : r;
+  MarkWorldDirty();
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+  if (parent_) {
+    localPosition_ = parent_->InverseTransformPoint(p);
+    localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * r);
+  } else {
+    localPosition_ = p;
+    localRotation_ = r;
+  }
+  MarkWorldDirty();
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(world, 1));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+glm::vec3 Transform::Forward() const { return Rotation() * math::kForward; }
+glm::vec3 Transform::Right() const { return Rotation() * math::kRight; }
+glm::vec3 Transform::Up() const { return Rotation() * math::kUp; }
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::RemoveChild(Transform* child) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  assert(it != children_.end());
+  children_.erase(it);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  assert((!parent || !parent->IsChildOf(*this)) && "SetParent would make an object its own ancestor");
+  assert((!parent || &parent->gameObject().GetScene() == &owner_->GetScene()) &&
+         "objects can only be parented within one scene");
+  glm::vec3 worldPos{}, worldScale{};
+  glm::quat worldRot{};
+  if (worldPositionStays) {
+    worldPos = Position();
+    worldRot = Rotation();
+    worldScale = LossyScale();
+  }
+  owner_->BeforeReparent();
+  if (parent_) parent_->RemoveChild(this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    if (parent_) {
+      localPosition_ = parent_->InverseTransformPoint(worldPos);
+      localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
+      localScale_ = worldScale / parent_->LossyScale();
+    } else {
+      localPosition_ = worldPos;
+      localRotation_ = worldRot;
+      localScale_ = worldScale;
+    }
+  }
+  MarkWorldDirty();
+  owner_->AfterReparent();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject().Name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+}  // namespace engine

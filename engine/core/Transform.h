@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// Position, rotation and scale of a scene object relative to its parent, and
+// its place in the hierarchy. World values are derived lazily and cached.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  const glm::vec3& LocalPosition() const { return localPosition_; }
+  const glm::quat& LocalRotation() const { return localRotation_; }
+  const glm::vec3& LocalScale() const { return localScale_; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& r);
+  void SetLocalScale(const glm::vec3& s);
+  void SetLocalPose(const glm::vec3& p, const glm::quat& r, const glm::vec3& s);
+
+  glm::vec3 Position() const;
+  glm::quat Rotation() const;
+  // World scale, ignoring any skew from rotated parents.
+  glm::vec3 LossyScale() const;
+  void SetPosition(const glm::vec3& p);
+  void SetRotation(const glm::quat& r);
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+
+  const glm::mat4& LocalToWorld() const;
+  glm::mat4 WorldToLocal() const;
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const;
+
+  glm::vec3 Forward() const;  // world +Z of this object
+  glm::vec3 Right() const;    // world +X
+  glm::vec3 Up() const;       // world +Y
+
+  Transform* Parent() const { return parent_; }
+  // Re-parents under parent (nullptr: the scene root). With worldPositionStays
+  // the world pose is kept and the local pose recomputed.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& Children() const { return children_; }
+  size_t ChildCount() const { return children_.size(); }
+  Transform* Child(size_t i) const { return children_[i]; }
+  bool IsChildOf(const Transform& ancestor) const;
+  // Finds a descendant by a slash-separated path of names ("Box/Pivot").
+  Transform* Find(std::string_view path) const;
+
+  // Bumped whenever the world pose of this object changes, including through
+  // a parent. Used by systems that mirror poses (physics, drawing).
+  uint32_t WorldVersion() const { return worldVersion_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkWorldDirty();
+  void RemoveChild(Transform* child);
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1};
+  mutable glm::mat4 localToWorld_{1};
+  mutable bool worldDirty_ = true;
+  uint32_t worldVersion_ = 0;
+};
+
+}  // namespace engine

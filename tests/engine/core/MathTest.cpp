@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Color.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+namespace {
+
+TEST(MathTest, RoundsHalvesToEven) {
+  const std::pair<double, double> cases[] = {{10.0, 10}, {10.2, 10}, {10.7, 11}, {10.5, 10}, {11.5, 12},
+                                             {-10.5, -10}, {-11.5, -12}, {0.5, 0}, {1.5, 2}, {2.5, 2}};
+  for (auto [in, out] : cases) EXPECT_EQ(math::RoundHalfEven(in), out) << in;
+}
+
+TEST(MathTest, EulerYawTurnsForwardToTheRight) {
+  glm::vec3 f = math::EulerDegrees(0, 90, 0) * math::kForward;
+  EXPECT_NEAR(f.x, 1, 1e-6);
+  EXPECT_NEAR(f.z, 0, 1e-6);
+  glm::vec3 e = math::ToEulerDegrees(math::EulerDegrees(10, 200, 30));
+  EXPECT_NEAR(e.x, 10, 1e-3);
+  EXPECT_NEAR(e.y, 200, 1e-3);
+  EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+TEST(MathTest, LookRotationAlignsForward) {
+  glm::vec3 dir = glm::normalize(glm::vec3(1, 0, 1));
+  glm::vec3 f = math::LookRotation(dir) * math::kForward;
+  EXPECT_NEAR(glm::length(f - dir), 0, 1e-5);
+  EXPECT_EQ(math::LookRotation(glm::vec3(0)), glm::quat(1, 0, 0, 0));
+}
+
+TEST(MathTest, FormatsFloatsShortest) {
+  EXPECT_EQ(math::FormatFloat(0.6f), "0.6");
+  EXPECT_EQ(math::FormatFloat(2.0f), "2");
+  EXPECT_EQ(math::FormatFloat(0.5f + 1.0f / 15 * 1.5f), "0.6");
+}
+
+TEST(ColorTest, ParsesHtmlColours) {
+  EXPECT_EQ(ParseHtmlColor("#FF8000"), (Color{1, 128 / 255.0f, 0, 1}));
+  EXPECT_EQ(ParseHtmlColor("#f00"), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(ParseHtmlColor("#FF000080")->a, 128 / 255.0f);
+  EXPECT_EQ(ParseHtmlColor("DarkBlue"), (Color{0, 0, 160 / 255.0f, 1}));
+  for (const char* bad : {"", "#", "#12345", "#GG0000", "gray", "red "}) EXPECT_FALSE(ParseHtmlColor(bad)) << bad;
+}
+
+TEST(RandomTest, RangesStayInBoundsAndReplayFromSeed) {
+  Random::InitState(7);
+  int first = Random::Range(0, 1000);
+  bool sawMax = false;
+  for (int i = 0; i < 10000; ++i) {
+    int v = Random::Range(1, 4);
+    EXPECT_GE(v, 1);
+    EXPECT_LT(v, 4);
+    float f = Random::Range(-20.0f, 20.0f);
+    EXPECT_GE(f, -20.0f);
+    EXPECT_LE(f, 20.0f);
+    sawMax = sawMax || v == 3;
+  }
+  EXPECT_TRUE(sawMax);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  Random::InitState(7);
+  EXPECT_EQ(Random::Range(0, 1000), first);
+}
+
+}  // namespace
+}  // namespace engine
