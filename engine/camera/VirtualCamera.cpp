@@ -1,0 +1,102 @@
+#include "engine/camera/VirtualCamera.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine::camera {
+
+void VirtualCamera::Reflect(FieldBuilder<VirtualCamera>& f) {
+  f.Field("priority", &VirtualCamera::priority)
+      .Field("follow", &VirtualCamera::follow)
+      .Field("lookAt", &VirtualCamera::lookAt)
+      .Field("followOffset", &VirtualCamera::followOffset)
+      .Field("fieldOfView", &VirtualCamera::fieldOfView)
+      .Field("amplitudeGain", &VirtualCamera::amplitudeGain)
+      .Field("frequencyGain", &VirtualCamera::frequencyGain);
+}
+
+glm::vec3 VirtualCamera::ViewPosition() const {
+  if (GameObject* f = follow.Get()) return f->transform().Position() + followOffset;
+  return transform().Position();
+}
+
+glm::quat VirtualCamera::ViewRotation() const {
+  if (GameObject* l = lookAt.Get()) {
+    glm::vec3 d = l->transform().Position() - ViewPosition();
+    if (glm::dot(d, d) > 1e-8f) return math::LookRotation(d);
+  }
+  return transform().Rotation();
+}
+
+// Keeps the virtual camera's own transform at its view so that other code
+// (the machine's steering) can read it like any object.
+void VirtualCamera::LateUpdate() {
+  if (follow) transform().SetPosition(ViewPosition());
+}
+
+namespace {
+// A smooth 1D value noise in [-1, 1] (Perlin-style gradient noise).
+float Noise1(float x) {
+  auto hash = [](int i) {
+    uint32_t h = static_cast<uint32_t>(i) * 374761393u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>(h & 0xffff) / 32767.5f - 1.0f;
+  };
+  int i = static_cast<int>(std::floor(x));
+  float t = x - static_cast<float>(i);
+  float g0 = hash(i), g1 = hash(i + 1);
+  float fade = t * t * t * (t * (t * 6 - 15) + 10);
+  float a = g0 * t, b = g1 * (t - 1);
+  return (a + (b - a) * fade) * 2;
+}
+}  // namespace
+
+void CameraBrain::LateUpdate() {
+  std::vector<VirtualCamera*> cams;
+  scene().FindObjectsOfType(cams);
+  VirtualCamera* best = nullptr;
+  for (VirtualCamera* c : cams)
+    if (c->Enabled() && (!best || c->priority >= best->priority)) best = c;
+  if (!best) return;
+  if (best != active_.Get()) {
+    bool first = !active_;
+    fromPos_ = transform().Position();
+    fromRot_ = transform().Rotation();
+    fromFov_ = fov_;
+    active_ = best;
+    blendDuration_ = first ? 0 : defaultBlend;
+    blendTime_ = 0;
+  }
+  float dt = Time::DeltaTime();
+  blendTime_ = std::min(blendTime_ + dt, blendDuration_);
+  glm::vec3 pos = best->ViewPosition();
+  glm::quat rot = best->ViewRotation();
+  float fov = best->fieldOfView;
+  if (blendDuration_ > 0 && blendTime_ < blendDuration_) {
+    float t = blendTime_ / blendDuration_;
+    t = t * t * (3 - 2 * t);
+    pos = glm::mix(fromPos_, pos, t);
+    rot = glm::slerp(fromRot_, rot, t);
+    fov = fromFov_ + (fov - fromFov_) * t;
+  }
+  if (best->amplitudeGain > 0) {
+    noiseTime_ += dt * best->frequencyGain;
+    glm::vec3 shake(Noise1(noiseTime_ * 7.1f), Noise1(noiseTime_ * 5.3f + 17), Noise1(noiseTime_ * 6.7f + 31));
+    pos += shake * (0.1f * best->amplitudeGain);
+  }
+  fov_ = fov;
+  transform().SetPositionAndRotation(pos, rot);
+}
+
+void RegisterCameraComponents() {
+  ComponentRegistry::Register<VirtualCamera>();
+  ComponentRegistry::Register<CameraBrain>(100);
+}
+
+}  // namespace engine::camera

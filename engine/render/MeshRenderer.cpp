@@ -1,0 +1,35 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine::render {
+
+const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
+  if (!shared_) shared_ = Material::Shared(material);
+  return shared_;
+}
+
+Material& MeshRenderer::MaterialInstance() {
+  if (!instance_) instance_ = std::make_shared<Material>(*SharedMaterial());
+  return *instance_;
+}
+
+Color MeshRenderer::EffectiveColor(std::string_view property) const {
+  if (block_ && block_->Has(property)) return block_->GetColor(property);
+  if (instance_) return instance_->Properties().GetColor(property);
+  return SharedMaterial()->Properties().GetColor(property);
+}
+
+uint32_t CombineStaticBatches(GameObject& root) {
+  static uint32_t nextId = 1;
+  uint32_t id = nextId++;
+  std::vector<MeshRenderer*> renderers;
+  root.GetComponentsInChildren(renderers);
+  for (MeshRenderer* r : renderers)
+    if (r->gameObject().IsStatic()) r->SetStaticBatchId(id);
+  return id;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,106 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine::render {
+
+void ParticleSystem::Reflect(FieldBuilder<ParticleSystem>& f) {
+  f.Field("duration", &ParticleSystem::duration)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime)
+      .Field("burstCount", &ParticleSystem::burstCount)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("shapeRadius", &ParticleSystem::shapeRadius)
+      .Field("gravity", &ParticleSystem::gravity)
+      .Field("startColor", &ParticleSystem::startColor);
+}
+
+void ParticleSystem::Awake() {
+  color_ = ParticleStartColor::Single(startColor);
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  if (playing_) return;
+  playing_ = true;
+  time_ = 0;
+  emitDebt_ = 0;
+  Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::Clear() {
+  playing_ = false;
+  particles_.clear();
+}
+
+void ParticleSystem::OnDisable() { particles_.clear(); }
+
+void ParticleSystem::Emit(int count) {
+  glm::vec3 origin = transform().Position();
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+    glm::vec3 dir = Random::InsideUnitSphere();
+    dir.y = std::abs(dir.y);
+    Color c = color_.mode == ParticleStartColor::Mode::TwoColors && Random::Value() < 0.5f ? color_.colorMax
+                                                                                           : color_.colorMin;
+    particles_.push_back({origin + dir * shapeRadius, dir * startSpeed, 0, startLifetime, c});
+  }
+}
+
+void ParticleSystem::Update() {
+  if (!playing_ && particles_.empty()) return;
+  float dt = Time::DeltaTime();
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= gravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!playing_) return;
+  time_ += dt;
+  emitDebt_ += rateOverTime * dt;
+  int n = static_cast<int>(emitDebt_);
+  emitDebt_ -= static_cast<float>(n);
+  Emit(n);
+  if (time_ >= duration) {
+    if (looping) {
+      time_ -= duration;
+      Emit(burstCount);
+    } else {
+      playing_ = false;
+    }
+  }
+}
+
+int Animator::StringToHash(std::string_view name) {
+  // FNV-1a; stable across runs and platforms.
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<int>(h);
+}
+
+void Animator::SetBool(int id, bool value) {
+  for (auto& [k, v] : bools_)
+    if (k == id) {
+      v = value;
+      return;
+    }
+  bools_.emplace_back(id, value);
+}
+
+bool Animator::GetBool(int id) const {
+  for (const auto& [k, v] : bools_)
+    if (k == id) return v;
+  return false;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace engine::render {
+
+// The start colour of a particle effect: one colour, or a random pick
+// between two colours (two equal colours draw every particle in that colour).
+struct ParticleStartColor {
+  enum class Mode : uint8_t { Color, TwoColors };
+  Mode mode = Mode::Color;
+  Color colorMin{1, 1, 1, 1};
+  Color colorMax{1, 1, 1, 1};
+
+  static ParticleStartColor Single(const Color& c) { return {Mode::Color, c, c}; }
+  static ParticleStartColor Two(const Color& a, const Color& b) { return {Mode::TwoColors, a, b}; }
+  bool operator==(const ParticleStartColor&) const = default;
+};
+
+// A simple CPU particle effect: emits while playing (a rate per second and an
+// optional burst at the start of each cycle), particles fly out from the
+// object, live startLifetime seconds of game time and die. Drawn later by the
+// renderer from Particles().
+class ParticleSystem : public Component {
+ public:
+  float duration = 1;
+  bool looping = true;
+  bool playOnAwake = false;
+  float startLifetime = 0.5f;
+  float startSpeed = 2;
+  float startSize = 0.2f;
+  float rateOverTime = 20;
+  int burstCount = 0;
+  int maxParticles = 200;
+  float shapeRadius = 0.3f;
+  float gravity = 0;
+  Color startColor{1, 1, 1, 1};
+
+  static void Reflect(FieldBuilder<ParticleSystem>& f);
+
+  struct Particle {
+    glm::vec3 position;
+    glm::vec3 velocity;
+    float age;
+    float lifetime;
+    Color color;
+  };
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+  void Play();
+  // Stops emitting; particles alive keep flying until they die.
+  void Stop();
+  // Stops emitting and removes every particle.
+  void Clear();
+  bool IsPlaying() const { return playing_; }
+  // Playing, or some particle still alive.
+  bool IsAlive() const { return playing_ || !particles_.empty(); }
+
+  const ParticleStartColor& StartColor() const { return color_; }
+  void SetStartColor(const ParticleStartColor& c) { color_ = c; }
+
+  const std::vector<Particle>& Particles() const { return particles_; }
+
+ private:
+  void Emit(int count);
+
+  ParticleStartColor color_;
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float time_ = 0;
+  float emitDebt_ = 0;
+};
+
+// Parameters of the object's animation, by name hash; procedural motion reads
+// them when drawing.
+class Animator : public Component {
+ public:
+  static int StringToHash(std::string_view name);
+  void SetBool(int id, bool value);
+  bool GetBool(int id) const;
+
+ private:
+  std::vector<std::pair<int, bool>> bools_;
+};
+
+}  // namespace engine::render
