@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/ProgressionStatus.h"
+
+namespace engine::services {
+
+// The process-wide analytics client. The app installs one at start-up (or
+// none, when analytics is off or its database cannot be opened); game code
+// reports through here without caring which. Main thread only.
+class Analytics {
+ public:
+  // The installed client, or null. Valid until the next Install or Uninstall.
+  static AnalyticsClient* Instance();
+  // Takes ownership; a previously installed client is closed.
+  static void Install(std::unique_ptr<AnalyticsClient> client);
+  // Gives the client back (null when none) and leaves none installed.
+  static std::unique_ptr<AnalyticsClient> Uninstall();
+
+  // Queues the event on the installed client. Without one, events are
+  // dropped; the first drop after each Install or Uninstall writes one info line.
+  static void AddProgressionEvent(ProgressionStatus status, std::string_view progression01,
+                                  std::optional<std::string_view> progression02 = std::nullopt,
+                                  std::optional<std::string_view> progression03 = std::nullopt,
+                                  std::optional<int32_t> score = std::nullopt);
+};
+
+}  // namespace engine::services

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine::services {
+
+// Keys and address of the analytics service. They are project configuration:
+// a settings file shipped with the build, or the environment; never code, and
+// the secret never goes into a log line.
+struct AnalyticsSettings {
+  std::string gameKey;    // 32 hexadecimal characters
+  std::string secretKey;  // 40 hexadecimal characters
+  std::string baseUrl = "https://api.gameanalytics.com";
+
+  bool HasKeys() const { return !gameKey.empty() && !secretKey.empty(); }
+
+  // Reads {"gameKey": "...", "secretKey": "...", "baseUrl": "..."} from file
+  // when it exists (every field optional), then lets LEAFGAME_GA_GAME_KEY,
+  // LEAFGAME_GA_SECRET_KEY and LEAFGAME_GA_BASE_URL override each field. An
+  // unreadable file or a key of the wrong shape gives one warning line and
+  // leaves that field empty.
+  static AnalyticsSettings Load(const std::filesystem::path& file);
+};
+
+}  // namespace engine::services
