@@ -11,7 +11,8 @@ namespace engine::tween {
 // A tween placed in a sequence belongs to it from then on: it no longer runs
 // by itself and is killed with the sequence.
 //
-// Times are seconds from the start of one loop. Callbacks and nested tweens
+// A tween's timing (duration, delay, loops; a sequence's contents) is fixed
+// when it is placed. Times are seconds from the start of one loop. Callbacks and nested tweens
 // run in the order of their start times, and in the order they were added
 // where times are equal. Build a sequence before it first plays; it cannot
 // be changed from inside its own callbacks. A sequence loops in Restart mode

@@ -170,6 +170,7 @@ void TweenManager::MoveTo(TweenNode& node, double to) {
 }
 
 void TweenManager::MoveValue(TweenNode& node, double to) {
+  const std::uint32_t epoch = node.epoch;
   node.position = to;
   node.touched = true;
   if (to < node.delay) return;
@@ -193,7 +194,7 @@ void TweenManager::MoveValue(TweenNode& node, double to) {
     node.startKnown = true;
   }
   ApplyTrack(*node.track, progress, Evaluate(node.ease, progress));
-  FinishStep(node, finished);
+  FinishStep(node, finished, epoch);
 }
 
 void TweenManager::MoveSequence(TweenNode& node, double to) {
@@ -221,7 +222,7 @@ void TweenManager::MoveSequence(TweenNode& node, double to) {
     // A zero-length loop would never let time pass: run one per step.
     if (length <= 0.0) break;
   }
-  FinishStep(node, finished);
+  FinishStep(node, finished, epoch);
 }
 
 bool TweenManager::StepItems(TweenNode& node, double from, double to, std::uint32_t epoch) {
@@ -266,8 +267,10 @@ bool TweenManager::FireItemCallback(TweenNode& node, int callback, std::uint32_t
   return node.epoch == epoch;
 }
 
-void TweenManager::FinishStep(TweenNode& node, bool finished) {
-  const std::uint32_t epoch = node.epoch;
+// Runs the step's callbacks, unless the getter or setter already killed or
+// restarted the tween (epoch is the node's epoch when the step began).
+void TweenManager::FinishStep(TweenNode& node, bool finished, std::uint32_t epoch) {
+  if (node.epoch != epoch) return;
   if (node.onUpdate) {
     CallGuarded(node.onUpdate);
     if (node.epoch != epoch) return;
@@ -394,14 +397,18 @@ std::size_t TweenManager::LiveCount() const {
 }
 
 void TweenManager::Flush() {
-  if (orderDirty_) {
-    std::erase_if(order_, [this](std::uint32_t index) {
-      const TweenNode& node = *nodes_[index];
-      return !node.alive || node.parent != kNoNode;
-    });
-    orderDirty_ = false;
-  }
-  while (!pendingFree_.empty()) {
+  // Busy while it works: freeing a node destroys its callbacks, and whatever
+  // they held may kill further tweens, which join the queue.
+  ++busy_;
+  while (orderDirty_ || !pendingFree_.empty()) {
+    if (orderDirty_) {
+      orderDirty_ = false;
+      std::erase_if(order_, [this](std::uint32_t index) {
+        const TweenNode& node = *nodes_[index];
+        return !node.alive || node.parent != kNoNode;
+      });
+      continue;
+    }
     const std::uint32_t index = pendingFree_.back();
     pendingFree_.pop_back();
     TweenNode& node = *nodes_[index];
@@ -411,6 +418,7 @@ void TweenManager::Flush() {
     node.generation = generation;
     free_.push_back(index);
   }
+  --busy_;
 }
 
 // --- Sequence building -----------------------------------------------------------

@@ -102,7 +102,7 @@ class TweenManager {
   void MoveSequence(TweenNode& node, double to);
   bool StepItems(TweenNode& node, double from, double to, std::uint32_t epoch);
   bool FireItemCallback(TweenNode& node, int callback, std::uint32_t epoch);
-  void FinishStep(TweenNode& node, bool finished);
+  void FinishStep(TweenNode& node, bool finished, std::uint32_t epoch);
   void Rewind(TweenNode& node, bool writeStart);
   void RewindItems(TweenNode& sequence);
   void Finish(TweenNode& node);

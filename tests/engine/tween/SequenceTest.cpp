@@ -233,6 +233,23 @@ TEST_F(SequenceTest, ALoopPutsItsTweensBackToTheirStarts) {
   EXPECT_FALSE(sequence.IsValid());
 }
 
+TEST_F(SequenceTest, ASequenceInsideASequencePlaysOnTheOuterTimeline) {
+  EventRecorder record;
+  Sequence inner = tweens.CreateSequence()
+                       .AppendInterval(0.5f)
+                       .AppendCallback([&] { record("inner " + std::to_string(std::lround(now * 10))); });
+  inner.SetLoops(2);
+  Sequence outer = tweens.CreateSequence().AppendInterval(1.0f).Append(inner).AppendCallback([&] {
+    record("outer " + std::to_string(std::lround(now * 10)));
+  });
+  outer.SetLoops(2);
+  EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
+  Advance(4.0f, 0.1f);
+  EXPECT_EQ(record.events, (std::vector<std::string>{"inner 15", "inner 20", "outer 20", "inner 35",
+                                                     "inner 40", "outer 40"}));
+  EXPECT_FALSE(inner.IsValid());
+}
+
 TEST_F(SequenceTest, ACallbackMayKillItsOwnSequence) {
   int calls = 0;
   Sequence sequence = tweens.CreateSequence();

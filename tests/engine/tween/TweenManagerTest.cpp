@@ -55,16 +55,23 @@ TEST_F(TweenManagerTest, EveryCallOnADeadHandleIsHarmless) {
   EXPECT_TRUE(successor.IsPlaying());
 }
 
-TEST_F(TweenManagerTest, ATweenMayKillItselfFromItsOwnCallback) {
-  Scratch scratch;
-  int updates = 0;
-  TweenHandle tween = scratch.Tween(tweens, 1.0f);
-  tween.OnUpdate([&] {
-    if (++updates == 3) tween.Kill();
-  });
-  Advance(1.0f);
-  EXPECT_EQ(updates, 3);
-  EXPECT_FALSE(tween.IsValid());
+TEST_F(TweenManagerTest, ATweenMayKillItselfFromItsSetterOrItsCallback) {
+  for (const bool fromSetter : {true, false}) {
+    SCOPED_TRACE(fromSetter ? "setter" : "OnUpdate");
+    int steps = 0;
+    bool completed = false;
+    TweenHandle tween;
+    const auto step = [&] {
+      if (++steps == 3) tween.Kill();
+    };
+    tween = tweens.To<float>([] { return 0.0f; }, [&](const float&) { if (fromSetter) step(); }, 1.0f, 1.0f)
+                .OnUpdate([&] { if (!fromSetter) step(); })
+                .OnComplete([&] { completed = true; });
+    Advance(2.0f);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(tween.IsValid());
+    EXPECT_FALSE(completed);
+  }
 }
 
 TEST_F(TweenManagerTest, ACallbackMayKillATweenLaterInTheFrameAndCreateNewOnes) {
