@@ -79,6 +79,17 @@ WallClock::TimePoint WallClock::FromFileTime(int64_t fileTime) {
   return TimePoint(UnixTicksToDuration(fileTime - kUnixEpochFileTime));
 }
 
+int64_t WallClock::WholeDaysBetween(TimePoint from, TimePoint to) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &difference))
+    return std::chrono::duration_cast<std::chrono::days>(Duration(difference)).count();
+  // Only moments near the clamped limits get here; whole seconds cannot
+  // overflow and are exact enough that far out.
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  return (floor<seconds>(to) - floor<seconds>(from)).count() / 86'400;
+}
+
 std::string WallClock::FormatIso(TimePoint moment) {
   // Whole seconds first: day arithmetic in the clock's own unit can overflow
   // near the limits FromFileTime clamps to.

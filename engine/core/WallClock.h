@@ -28,6 +28,10 @@ class WallClock {
   // any value read from a file converts without overflow.
   static TimePoint FromFileTime(int64_t fileTime);
 
+  // Whole days from from to to, truncated toward zero: 36 hours is 1, minus
+  // 36 hours is -1.
+  static int64_t WholeDaysBetween(TimePoint from, TimePoint to);
+
   // "yyyy-MM-ddTHH:mm:ss" in UTC, seconds rounded down, e.g. "2024-03-05T14:07:09".
   static std::string FormatIso(TimePoint moment);
 };

@@ -54,6 +54,22 @@ TEST_F(WallClockTest, FileTimesBeyondTheClockRangeClampWithoutOverflow) {
   }
 }
 
+TEST_F(WallClockTest, WholeDaysTruncateTowardZero) {
+  const WallClock::TimePoint start = kMarch5th2024 + 14h;
+  const struct {
+    WallClock::TimePoint::duration later;
+    int64_t days;
+  } cases[] = {
+      {0s, 0}, {24h - 1us, 0}, {24h, 1}, {36h, 1}, {-36h, -1}, {-24h + 1us, 0}, {days(400), 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.later.count());
+    EXPECT_EQ(WallClock::WholeDaysBetween(start, start + c.later), c.days);
+  }
+  // Clamped moments from absurd file times still give an answer.
+  EXPECT_GT(WallClock::WholeDaysBetween(WallClock::TimePoint::min(), WallClock::TimePoint::max()), 200'000);
+}
+
 TEST_F(WallClockTest, FormatsUtcDateAndTimeWithSecondsRoundedDown) {
   EXPECT_EQ(WallClock::FormatIso(kMarch5th2024 + 14h + 7min + 9s + 999ms), "2024-03-05T14:07:09");
   EXPECT_EQ(WallClock::FormatIso(sys_days(1970y / January / 1)), "1970-01-01T00:00:00");
