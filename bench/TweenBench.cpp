@@ -27,7 +27,8 @@ void BM_TweenUpdateFloats(benchmark::State& state) {
   TweenManager tweens;
   std::vector<float> values(static_cast<std::size_t>(state.range(0)));
   for (float& v : values) {
-    tweens.To<float>([&v] { return v; }, [&v](const float& x) { v = x; }, 1.0f, 1.0f).SetLoops(-1, LoopType::Yoyo);
+    tweens.To<float>([&v] { return v; }, [&v](const float& x) { v = x; }, 1.0f, 1.0f)
+        .SetLoops(-1, LoopType::Yoyo);
   }
   for (auto _ : state) tweens.Update(kFrame);
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -41,11 +42,13 @@ void BM_TweenUpdateMixed(benchmark::State& state) {
   std::vector<Target> targets(static_cast<std::size_t>(state.range(0)));
   int callbacks = 0;
   for (Target& t : targets) {
-    tweens.To<glm::vec3>([&t] { return t.position; }, [&t](const glm::vec3& v) { t.position = v; },
-                         glm::vec3(5.0f), 1.0f)
+    tweens
+        .To<glm::vec3>([&t] { return t.position; }, [&t](const glm::vec3& v) { t.position = v; },
+                       glm::vec3(5.0f), 1.0f)
         .SetLoops(-1, LoopType::Yoyo);
-    tweens.RotateTo([&t] { return t.rotation; }, [&t](const glm::quat& q) { t.rotation = q; },
-                    glm::vec3(0.0f, 170.0f, 0.0f), 2.0f)
+    tweens
+        .RotateTo([&t] { return t.rotation; }, [&t](const glm::quat& q) { t.rotation = q; },
+                  glm::vec3(0.0f, 170.0f, 0.0f), 2.0f)
         .SetLoops(-1);
     tweens.CreateSequence()
         .Append(tweens.Punch([&t] { return t.scale; }, [&t](const glm::vec3& v) { t.scale = v; },
@@ -68,12 +71,15 @@ void BM_TweenLeafFlights(benchmark::State& state) {
   for (auto _ : state) {
     for (Target& leaf : leaves) {
       tweens.CreateSequence()
-          .Append(tweens.Path([&leaf](const glm::vec3& p) { leaf.position = p; },
-                              {glm::vec3(0.0f), glm::vec3(3.0f, 5.0f, 1.0f), glm::vec3(6.0f, 0.0f, 2.0f)}, 0.5f,
-                              10)
+          .Append(tweens
+                      .Path([&leaf](const glm::vec3& p) { leaf.position = p; },
+                            {glm::vec3(0.0f), glm::vec3(3.0f, 5.0f, 1.0f), glm::vec3(6.0f, 0.0f, 2.0f)},
+                            0.5f, 10)
                       .SetEase(Ease::Linear))
-          .Join(tweens.RotateTo([&leaf] { return leaf.rotation; }, [&leaf](const glm::quat& q) { leaf.rotation = q; },
-                                glm::vec3(360.0f), 0.5f)
+          .Join(tweens
+                    .RotateTo([&leaf] { return leaf.rotation; },
+                              [&leaf](const glm::quat& q) { leaf.rotation = q; }, glm::vec3(360.0f),
+                              0.5f)
                     .SetEase(Ease::Linear));
     }
     for (int frame = 0; frame < 31; ++frame) tweens.Update(kFrame);

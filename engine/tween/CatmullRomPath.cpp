@@ -16,15 +16,13 @@ CatmullRomPath::CatmullRomPath(std::vector<glm::vec3> waypoints, int resolution)
 }
 
 glm::vec3 CatmullRomPath::Neighbour(std::ptrdiff_t index) const {
-  const auto count = static_cast<std::ptrdiff_t>(waypoints_.size());
-  // Mirror the second point through the end point beyond each end, so the
+  // Beyond each end, mirror the next point in through the end point, so the
   // curve leaves the first waypoint heading straight for the second.
-  if (index < 0) return 2.0f * waypoints_[0] - waypoints_[std::min<std::size_t>(1, waypoints_.size() - 1)];
-  if (index >= count) {
-    const auto last = static_cast<std::size_t>(count - 1);
-    return 2.0f * waypoints_[last] - waypoints_[last == 0 ? 0 : last - 1];
-  }
-  return waypoints_[static_cast<std::size_t>(index)];
+  const std::size_t last = waypoints_.size() - 1;
+  if (index < 0) return 2.0f * waypoints_[0] - waypoints_[std::min<std::size_t>(1, last)];
+  const auto at = static_cast<std::size_t>(index);
+  if (at > last) return 2.0f * waypoints_[last] - waypoints_[last == 0 ? 0 : last - 1];
+  return waypoints_[at];
 }
 
 glm::vec3 CatmullRomPath::SegmentPoint(std::size_t segment, float u) const {
@@ -65,7 +63,8 @@ glm::vec3 CatmullRomPath::PointAt(float fraction) const {
   const float target = fraction * Length();
   // First sample at or past the target distance; the one before it is short.
   const auto upper = std::lower_bound(lengths_.begin(), lengths_.end(), target);
-  const auto sample = static_cast<std::size_t>(std::max<std::ptrdiff_t>(upper - lengths_.begin(), 1));
+  const auto found = std::max<std::ptrdiff_t>(upper - lengths_.begin(), 1);
+  const auto sample = static_cast<std::size_t>(found);
   const float before = lengths_[sample - 1];
   const float span = lengths_[sample] - before;
   const float within = span > 0.0f ? (target - before) / span : 0.0f;

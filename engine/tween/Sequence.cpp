@@ -15,7 +15,8 @@ namespace {
 // logged and read as 0.
 double ValidTime(float seconds, const char* what) {
   if (seconds >= 0.0f) return seconds;
-  Log::Warning(std::string("Sequence ") + what + " " + std::to_string(seconds) + " is negative; using 0");
+  Log::Warning(std::string("Sequence ") + what + " " + std::to_string(seconds) +
+               " is negative; using 0");
   return 0.0;
 }
 
@@ -40,7 +41,9 @@ Sequence Sequence::AppendInterval(float seconds) const {
 }
 
 Sequence Sequence::AppendCallback(std::function<void()> callback) const {
-  if (TweenNode* node = Node()) manager_->AddCallback(*node, std::move(callback), node->sequence.length);
+  if (TweenNode* node = Node()) {
+    manager_->AddCallback(*node, std::move(callback), node->sequence.length);
+  }
   return *this;
 }
 

@@ -37,6 +37,25 @@ R CallGuarded(std::function<R()>& slot) {
   return callback();
 }
 
+// Where `local` seconds (after the delay) fall in a value tween's loops.
+struct LoopPoint {
+  int loop = 0;
+  float progress = 1.0f;  // linear, 0..1 within the loop
+  bool finished = false;
+};
+
+LoopPoint ValueLoopPoint(const TweenNode& node, double local) {
+  const int loops = EffectiveLoops(node);
+  const double duration = node.duration;
+  // A zero-length tween is at its end from its first step.
+  if (duration > 0.0 && (loops < 0 || local < duration * loops)) {
+    const double whole = std::floor(local / duration);
+    const auto progress = static_cast<float>((local - whole * duration) / duration);
+    return LoopPoint{static_cast<int>(whole), std::min(progress, 1.0f), false};
+  }
+  return LoopPoint{std::max(loops - 1, 0), 1.0f, loops > 0};
+}
+
 }  // namespace
 
 // Marks a stretch in which steps or callbacks may run; killed nodes are freed
@@ -109,15 +128,14 @@ TweenHandle TweenManager::RotateTo(Getter<glm::quat> get, Setter<glm::quat> set,
   return CreateValue(std::move(track), duration);
 }
 
-TweenHandle TweenManager::Punch(Getter<glm::vec3> get, Setter<glm::vec3> set,
-                                const glm::vec3& punch, float duration, int vibrato,
-                                float elasticity) {
-  return CreateValue(PunchTrack{std::move(get), std::move(set), glm::vec3(0.0f), punch, vibrato, elasticity},
-                     duration);
+TweenHandle TweenManager::Punch(Getter<glm::vec3> get, Setter<glm::vec3> set, const glm::vec3& punch,
+                                float duration, int vibrato, float elasticity) {
+  PunchTrack track{std::move(get), std::move(set), glm::vec3(0.0f), punch, vibrato, elasticity};
+  return CreateValue(std::move(track), duration);
 }
 
-TweenHandle TweenManager::Path(Setter<glm::vec3> set, std::vector<glm::vec3> waypoints,
-                               float duration, int resolution) {
+TweenHandle TweenManager::Path(Setter<glm::vec3> set, std::vector<glm::vec3> waypoints, float duration,
+                               int resolution) {
   return CreateValue(PathTrack{std::move(set), CatmullRomPath(std::move(waypoints), resolution)},
                      duration);
 }
@@ -174,27 +192,16 @@ void TweenManager::MoveValue(TweenNode& node, double to) {
   node.position = to;
   node.touched = true;
   if (to < node.delay) return;
-  const double local = to - node.delay;
-  const int loops = EffectiveLoops(node);
-  const double duration = node.duration;
-  int loop = 0;
-  float progress = 1.0f;
-  bool finished = loops > 0;
-  if (duration > 0.0 && (loops < 0 || local < duration * loops)) {
-    const double whole = std::floor(local / duration);
-    loop = static_cast<int>(whole);
-    progress = std::min(static_cast<float>((local - whole * duration) / duration), 1.0f);
-    finished = false;
-  } else if (loops > 0) {
-    loop = loops - 1;
-  }
-  if (node.loopType == LoopType::Yoyo && loop % 2 == 1) progress = 1.0f - progress;
+  const LoopPoint point = ValueLoopPoint(node, to - node.delay);
+  float progress = point.progress;
+  if (node.loopType == LoopType::Yoyo && point.loop % 2 == 1) progress = 1.0f - progress;
   if (!node.startKnown) {
     CaptureStart(*node.track);
     node.startKnown = true;
+    if (node.epoch != epoch) return;  // the getter found its target gone
   }
   ApplyTrack(*node.track, progress, Evaluate(node.ease, progress));
-  FinishStep(node, finished, epoch);
+  FinishStep(node, point.finished, epoch);
 }
 
 void TweenManager::MoveSequence(TweenNode& node, double to) {
@@ -328,12 +335,9 @@ const TweenNode& TweenManager::Root(const TweenNode& node) const {
 
 float TweenManager::ElapsedOf(const TweenNode& node) const {
   if (node.isSequence) return static_cast<float>(node.loopPos);
+  if (node.duration <= 0.0f) return 0.0f;
   const double local = std::max(0.0, node.position - node.delay);
-  const double duration = node.duration;
-  if (duration <= 0.0) return 0.0f;
-  const int loops = EffectiveLoops(node);
-  if (loops > 0 && local >= duration * loops) return node.duration;
-  return static_cast<float>(local - std::floor(local / duration) * duration);
+  return ValueLoopPoint(node, local).progress * node.duration;
 }
 
 void TweenManager::Restart(TweenNode& node) {
@@ -424,11 +428,13 @@ void TweenManager::Flush() {
 // --- Sequence building -----------------------------------------------------------
 
 void TweenManager::AddTween(TweenNode& sequence, const TweenHandle& tween, double at) {
-  assert((tween.manager_ == this || tween.manager_ == nullptr) && "a sequence takes tweens of its own manager");
+  assert((tween.manager_ == this || tween.manager_ == nullptr) &&
+         "a sequence takes tweens of its own manager");
   TweenNode* child = Find(tween.index_, tween.generation_);
   if (child == nullptr || tween.manager_ != this) return;
   Adopt(sequence, *child);
-  AddItem(sequence, SequenceItem{at, TotalLength(*child), NodeRef{child->index, child->generation}, -1});
+  const NodeRef ref{child->index, child->generation};
+  AddItem(sequence, SequenceItem{at, TotalLength(*child), ref, -1});
 }
 
 void TweenManager::AddCallback(TweenNode& sequence, std::function<void()> callback, double at) {
@@ -440,8 +446,8 @@ void TweenManager::AddCallback(TweenNode& sequence, std::function<void()> callba
 void TweenManager::AddItem(TweenNode& sequence, SequenceItem item) {
   assert(sequence.sequence.stepping == 0 && "a sequence cannot be changed from its own callbacks");
   auto& items = sequence.sequence.items;
-  const auto at = std::upper_bound(items.begin(), items.end(), item.at,
-                                   [](double time, const SequenceItem& other) { return time < other.at; });
+  const auto later = [](double time, const SequenceItem& other) { return time < other.at; };
+  const auto at = std::upper_bound(items.begin(), items.end(), item.at, later);
   items.insert(at, item);
   sequence.sequence.length = std::max(sequence.sequence.length, item.at + item.span);
 }

@@ -51,11 +51,11 @@ class TweenManager {
   // From the getter's value to `end` over `duration` seconds. T is float,
   // glm::vec2 or glm::vec3. A negative duration is bad data: logged, 0 used.
   template <typename T>
-  TweenHandle To(std::type_identity_t<Getter<T>> get, std::type_identity_t<Setter<T>> set,
-                 const T& end, float duration) {
-    static_assert(std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> ||
-                      std::is_same_v<T, glm::vec3>,
-                  "To animates float, glm::vec2 or glm::vec3");
+  TweenHandle To(std::type_identity_t<Getter<T>> get, std::type_identity_t<Setter<T>> set, const T& end,
+                 float duration) {
+    static_assert(
+        std::is_same_v<T, float> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3>,
+        "To animates float, glm::vec2 or glm::vec3");
     return CreateValue(LerpTrack<T>{std::move(get), std::move(set), T{}, end}, duration);
   }
 
@@ -67,8 +67,8 @@ class TweenManager {
   // Pushes the getter's value out by `punch` and lets it spring back to where
   // it started (see PunchShape for vibrato and elasticity); at the end the
   // value is exactly the start again.
-  TweenHandle Punch(Getter<glm::vec3> get, Setter<glm::vec3> set, const glm::vec3& punch,
-                    float duration, int vibrato, float elasticity);
+  TweenHandle Punch(Getter<glm::vec3> get, Setter<glm::vec3> set, const glm::vec3& punch, float duration,
+                    int vibrato, float elasticity);
 
   // Along a Catmull-Rom curve through `waypoints` (at least one), the first
   // of which is where the motion starts; `resolution` samples per segment

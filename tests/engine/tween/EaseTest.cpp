@@ -9,9 +9,9 @@ namespace engine::tween {
 namespace {
 
 constexpr std::array kAllEases = {
-    Ease::Linear,  Ease::InQuad,  Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
-    Ease::OutCubic, Ease::InOutCubic, Ease::InSine, Ease::OutSine, Ease::InOutSine,
-    Ease::InBack,  Ease::OutBack, Ease::OutBounce, Ease::OutElastic,
+    Ease::Linear,   Ease::InQuad,     Ease::OutQuad,   Ease::InOutQuad,  Ease::InCubic,
+    Ease::OutCubic, Ease::InOutCubic, Ease::InSine,    Ease::OutSine,    Ease::InOutSine,
+    Ease::InBack,   Ease::OutBack,    Ease::OutBounce, Ease::OutElastic,
 };
 
 class EveryEase : public ::testing::TestWithParam<Ease> {};

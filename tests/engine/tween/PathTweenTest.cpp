@@ -71,7 +71,8 @@ TEST_F(PathTweenTest, FliesThroughItsWaypointsAndLandsOnTheLast) {
   ASSERT_FALSE(visited.empty());
   EXPECT_LT(glm::distance(visited.front(), kFlight.front()), 0.05f);
   float closestToMiddle = 1e9f;
-  for (const glm::vec3& p : visited) closestToMiddle = std::min(closestToMiddle, glm::distance(p, kFlight[1]));
+  for (const glm::vec3& p : visited)
+    closestToMiddle = std::min(closestToMiddle, glm::distance(p, kFlight[1]));
   EXPECT_LT(closestToMiddle, 0.05f);
   EXPECT_EQ(leaf, kFlight.back());
 }

@@ -58,7 +58,9 @@ TEST_F(PunchTweenTest, EndsExactlyWhereItStarted) {
   glm::vec3 scale(0.7f, 1.0f, 1.3f);
   const glm::vec3 start = scale;
   float furthest = 0.0f;
-  tweens.Punch([&] { return scale; }, [&](const glm::vec3& v) { scale = v; }, glm::vec3(0.3f), 1.5f, 1, 1.0f)
+  tweens
+      .Punch([&] { return scale; }, [&](const glm::vec3& v) { scale = v; }, glm::vec3(0.3f), 1.5f, 1,
+             1.0f)
       .SetEase(Ease::Linear)
       .OnUpdate([&] { furthest = std::max(furthest, scale.x - start.x); });
   Advance(1.5f);

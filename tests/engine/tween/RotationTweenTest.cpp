@@ -42,7 +42,9 @@ using RotationTweenTest = TweenTest;
 
 TEST_F(RotationTweenTest, TurnsTheShortWayAcrossZero) {
   glm::quat rotation = QuatFromEulerDegrees({0.0f, 350.0f, 0.0f});
-  tweens.RotateTo([&] { return rotation; }, [&](const glm::quat& q) { rotation = q; }, {0.0f, 10.0f, 0.0f}, 1.0f)
+  tweens
+      .RotateTo([&] { return rotation; }, [&](const glm::quat& q) { rotation = q; }, {0.0f, 10.0f, 0.0f},
+                1.0f)
       .SetEase(Ease::Linear);
 
   float largestTurn = 0.0f;
@@ -58,7 +60,9 @@ TEST_F(RotationTweenTest, TurnsTheShortWayAcrossZero) {
 TEST_F(RotationTweenTest, AFullSpinTargetStraightensTheLeafOut) {
   // Thrown leaves turn to (spin, spin, spin) with spin = +-360: no rotation.
   glm::quat rotation = QuatFromEulerDegrees({-15.0f, 200.0f, 12.0f});
-  tweens.RotateTo([&] { return rotation; }, [&](const glm::quat& q) { rotation = q; }, glm::vec3(-360.0f), 0.5f)
+  tweens
+      .RotateTo([&] { return rotation; }, [&](const glm::quat& q) { rotation = q; }, glm::vec3(-360.0f),
+                0.5f)
       .SetEase(Ease::Linear);
   Advance(0.5f);
   ExpectNear(rotation * glm::vec3(1, 0, 0), {1, 0, 0});
@@ -67,7 +71,9 @@ TEST_F(RotationTweenTest, AFullSpinTargetStraightensTheLeafOut) {
 
 TEST_F(RotationTweenTest, OvershootingEasesStayUnitRotations) {
   glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-  tweens.RotateTo([&] { return rotation; }, [&](const glm::quat& q) { rotation = q; }, {0.0f, 90.0f, 0.0f}, 1.0f)
+  tweens
+      .RotateTo([&] { return rotation; }, [&](const glm::quat& q) { rotation = q; }, {0.0f, 90.0f, 0.0f},
+                1.0f)
       .SetEase(Ease::OutBack);
   float furthest = 0.0f;
   for (int i = 0; i < 60; ++i) {

@@ -27,9 +27,8 @@ class SequenceTest : public TweenTest {
  protected:
   // The area ripples: wait 0.3 s, ripple, again and again; kept, created paused.
   Sequence MakeRipples() {
-    Sequence sequence = tweens.CreateSequence().AppendInterval(0.3f).AppendCallback([this] {
-      rippleTimes.push_back(now);
-    });
+    Sequence sequence = tweens.CreateSequence().AppendInterval(0.3f).AppendCallback(
+        [this] { rippleTimes.push_back(now); });
     sequence.SetLoops(-1).SetAutoKill(false).SetPaused(true);
     return sequence;
   }
@@ -123,8 +122,9 @@ TEST_F(SequenceTest, ABigStepRunsEverythingItPassesInTimeOrder) {
   Vec3Target target;
   Sequence sequence = tweens.CreateSequence();
   sequence.AppendCallback([&] { record("start"); })
-      .Append(tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(1.0f), 0.5f)
-                  .OnComplete([&] { record("moved"); }))
+      .Append(tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(1.0f), 0.5f).OnComplete([&] {
+        record("moved");
+      }))
       .AppendCallback([&] { record("middle"); })
       .AppendInterval(0.5f)
       .AppendCallback([&] { record("end"); })
@@ -142,7 +142,8 @@ TEST_F(SequenceTest, AppendChainsJoinRunsAlongsideAndInsertPlacesAtATime) {
   const auto move = [this](Vec3Target& t) {
     return tweens.To<glm::vec3>(t.Get(), t.Set(), glm::vec3(1.0f), 1.0f).SetEase(Ease::Linear);
   };
-  Sequence sequence = tweens.CreateSequence().Append(move(a)).Append(move(b)).Join(move(c)).Insert(0.5f, move(d));
+  Sequence sequence =
+      tweens.CreateSequence().Append(move(a)).Append(move(b)).Join(move(c)).Insert(0.5f, move(d));
   EXPECT_FLOAT_EQ(sequence.Duration(), 2.0f);
 
   Advance(0.75f, 0.25f);
@@ -158,7 +159,8 @@ TEST_F(SequenceTest, AppendChainsJoinRunsAlongsideAndInsertPlacesAtATime) {
 
 TEST_F(SequenceTest, ATweenInASequenceFollowsItAndDiesWithIt) {
   Vec3Target target;
-  TweenHandle move = tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(4.0f), 1.0f).SetEase(Ease::Linear);
+  TweenHandle move =
+      tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(4.0f), 1.0f).SetEase(Ease::Linear);
   Sequence sequence = tweens.CreateSequence().AppendInterval(1.0f).Append(move);
   sequence.Pause();
   Advance(1.5f);
@@ -222,10 +224,11 @@ TEST_F(SequenceTest, ALoopedPunchPausesInPlaceAndRestartsFromItsRestScale) {
 TEST_F(SequenceTest, ALoopPutsItsTweensBackToTheirStarts) {
   Vec3Target target{glm::vec3(0.0f)};
   std::vector<float> loopStarts;
-  Sequence sequence = tweens.CreateSequence()
-                          .AppendCallback([&] { loopStarts.push_back(target.value.x); })
-                          .Append(tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(1.0f), 0.5f))
-                          .Append(tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(3.0f), 0.5f));
+  Sequence sequence =
+      tweens.CreateSequence()
+          .AppendCallback([&] { loopStarts.push_back(target.value.x); })
+          .Append(tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(1.0f), 0.5f))
+          .Append(tweens.To<glm::vec3>(target.Get(), target.Set(), glm::vec3(3.0f), 0.5f));
   sequence.SetLoops(3);
   Advance(3.0f, 0.1f);
   EXPECT_EQ(loopStarts, (std::vector<float>{0.0f, 0.0f, 0.0f}));
@@ -235,13 +238,11 @@ TEST_F(SequenceTest, ALoopPutsItsTweensBackToTheirStarts) {
 
 TEST_F(SequenceTest, ASequenceInsideASequencePlaysOnTheOuterTimeline) {
   EventRecorder record;
-  Sequence inner = tweens.CreateSequence()
-                       .AppendInterval(0.5f)
-                       .AppendCallback([&] { record("inner " + std::to_string(std::lround(now * 10))); });
+  Sequence inner = tweens.CreateSequence().AppendInterval(0.5f).AppendCallback(
+      [&] { record("inner " + std::to_string(std::lround(now * 10))); });
   inner.SetLoops(2);
-  Sequence outer = tweens.CreateSequence().AppendInterval(1.0f).Append(inner).AppendCallback([&] {
-    record("outer " + std::to_string(std::lround(now * 10)));
-  });
+  Sequence outer = tweens.CreateSequence().AppendInterval(1.0f).Append(inner).AppendCallback(
+      [&] { record("outer " + std::to_string(std::lround(now * 10))); });
   outer.SetLoops(2);
   EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
   Advance(4.0f, 0.1f);
@@ -266,8 +267,8 @@ TEST_F(SequenceTest, ACallbackMayKillItsOwnSequence) {
 TEST_F(SequenceTest, TargetAliveOnASequenceKillsItAndItsTweens) {
   Vec3Target leaf;
   bool leafExists = true;
-  TweenHandle path = tweens.Path(leaf.Set(), {glm::vec3(0.0f), glm::vec3(1.0f, 4.0f, 0.0f), glm::vec3(2.0f, 0.0f, 0.0f)},
-                                 0.5f, 10);
+  TweenHandle path = tweens.Path(
+      leaf.Set(), {glm::vec3(0.0f), glm::vec3(1.0f, 4.0f, 0.0f), glm::vec3(2.0f, 0.0f, 0.0f)}, 0.5f, 10);
   Sequence flight = tweens.CreateSequence().Append(path);
   flight.SetTargetAlive([&] { return leafExists; });
   Advance(0.2f);

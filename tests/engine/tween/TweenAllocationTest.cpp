@@ -44,13 +44,16 @@ TEST(TweenAllocation, AFrameInTheSteadyStateAllocatesNothing) {
   std::vector<TweenHandle> kept;
   int ripples = 0;
   for (Target& t : targets) {
-    kept.push_back(tweens.To<float>([&t] { return t.speed; }, [&t](const float& v) { t.speed = v; }, 0.0f, 0.7f)
-                       .SetAutoKill(false));
-    tweens.To<glm::vec3>([&t] { return t.position; }, [&t](const glm::vec3& v) { t.position = v; },
-                         glm::vec3(5.0f), 1.0f)
+    kept.push_back(
+        tweens.To<float>([&t] { return t.speed; }, [&t](const float& v) { t.speed = v; }, 0.0f, 0.7f)
+            .SetAutoKill(false));
+    tweens
+        .To<glm::vec3>([&t] { return t.position; }, [&t](const glm::vec3& v) { t.position = v; },
+                       glm::vec3(5.0f), 1.0f)
         .SetLoops(-1, LoopType::Yoyo);
-    tweens.RotateTo([&t] { return t.rotation; }, [&t](const glm::quat& q) { t.rotation = q; },
-                    glm::vec3(0.0f, 170.0f, 0.0f), 2.0f)
+    tweens
+        .RotateTo([&t] { return t.rotation; }, [&t](const glm::quat& q) { t.rotation = q; },
+                  glm::vec3(0.0f, 170.0f, 0.0f), 2.0f)
         .SetLoops(-1);
     tweens.CreateSequence()
         .Append(tweens.Punch([&t] { return t.scale; }, [&t](const glm::vec3& v) { t.scale = v; },
@@ -59,8 +62,9 @@ TEST(TweenAllocation, AFrameInTheSteadyStateAllocatesNothing) {
         .AppendCallback([&ripples] { ++ripples; })
         .SetLoops(-1);
   }
-  tweens.Path([&](const glm::vec3& p) { targets[0].position = p; },
-              {glm::vec3(0.0f), glm::vec3(1.0f, 4.0f, 0.0f), glm::vec3(2.0f, 0.0f, 3.0f)}, 5.0f, 10)
+  tweens
+      .Path([&](const glm::vec3& p) { targets[0].position = p; },
+            {glm::vec3(0.0f), glm::vec3(1.0f, 4.0f, 0.0f), glm::vec3(2.0f, 0.0f, 3.0f)}, 5.0f, 10)
       .SetLoops(-1);
 
   for (int frame = 0; frame < 120; ++frame) tweens.Update(1.0f / 60.0f);  // warm up

@@ -16,7 +16,8 @@ using TweenManagerTest = TweenTest;
 struct Scratch {
   float value = 0.0f;
   TweenHandle Tween(TweenManager& tweens, float duration) {
-    return tweens.To<float>([this] { return value; }, [this](const float& v) { value = v; }, 1.0f, duration);
+    return tweens.To<float>([this] { return value; }, [this](const float& v) { value = v; }, 1.0f,
+                            duration);
   }
 };
 
@@ -64,8 +65,15 @@ TEST_F(TweenManagerTest, ATweenMayKillItselfFromItsSetterOrItsCallback) {
     const auto step = [&] {
       if (++steps == 3) tween.Kill();
     };
-    tween = tweens.To<float>([] { return 0.0f; }, [&](const float&) { if (fromSetter) step(); }, 1.0f, 1.0f)
-                .OnUpdate([&] { if (!fromSetter) step(); })
+    tween = tweens
+                .To<float>([] { return 0.0f; },
+                           [&](const float&) {
+                             if (fromSetter) step();
+                           },
+                           1.0f, 1.0f)
+                .OnUpdate([&] {
+                  if (!fromSetter) step();
+                })
                 .OnComplete([&] { completed = true; });
     Advance(2.0f);
     EXPECT_EQ(steps, 3);

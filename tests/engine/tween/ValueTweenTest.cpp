@@ -39,9 +39,10 @@ using ValueTweenTest = TweenTest;
 TEST_F(ValueTweenTest, ReachesItsEndExactlyAtItsDurationAndCompletesOnce) {
   FloatTarget speed{5.0f};
   int completions = 0;
-  TweenHandle tween = tweens.To<float>(speed.Get(), speed.Set(), 0.3f, 1.0f)
-                          .SetEase(Ease::Linear)
-                          .OnComplete([&] { ++completions; });
+  TweenHandle tween =
+      tweens.To<float>(speed.Get(), speed.Set(), 0.3f, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+        ++completions;
+      });
 
   Advance(0.5f, 0.1f);
   EXPECT_NEAR(speed.value, 5.0f + (0.3f - 5.0f) * 0.5f, 1e-4f);
@@ -76,7 +77,8 @@ TEST_F(ValueTweenTest, ReadsItsStartWhenItFirstMovesNotWhenCreated) {
 TEST_F(ValueTweenTest, AStepOfZeroFreezesEverything) {
   FloatTarget value;
   int updates = 0;
-  TweenHandle tween = tweens.To<float>(value.Get(), value.Set(), 1.0f, 1.0f).OnUpdate([&] { ++updates; });
+  TweenHandle tween =
+      tweens.To<float>(value.Get(), value.Set(), 1.0f, 1.0f).OnUpdate([&] { ++updates; });
   Frame(0.25f);
   const float reached = value.value;
   for (int i = 0; i < 100; ++i) Frame(0.0f);
@@ -89,7 +91,8 @@ TEST_F(ValueTweenTest, AStepOfZeroFreezesEverything) {
 
 TEST_F(ValueTweenTest, PauseKeepsTheValueReachedAndPlayGoesOnFromThere) {
   Vec3Target box{glm::vec3(1.0f)};
-  TweenHandle tween = tweens.To<glm::vec3>(box.Get(), box.Set(), glm::vec3(3.0f), 1.0f).SetEase(Ease::Linear);
+  TweenHandle tween =
+      tweens.To<glm::vec3>(box.Get(), box.Set(), glm::vec3(3.0f), 1.0f).SetEase(Ease::Linear);
   Advance(0.5f, 0.1f);
   tween.Pause();
   EXPECT_FALSE(tween.IsPlaying());
@@ -188,7 +191,9 @@ TEST_F(ValueTweenTest, CompleteAndKillWithCompleteJumpToTheEnd) {
   FloatTarget b;
   FloatTarget endless;
   int completions = 0;
-  TweenHandle first = tweens.To<float>(a.Get(), a.Set(), 5.0f, 2.0f).SetAutoKill(false).OnComplete([&] { ++completions; });
+  TweenHandle first = tweens.To<float>(a.Get(), a.Set(), 5.0f, 2.0f).SetAutoKill(false).OnComplete([&] {
+    ++completions;
+  });
   TweenHandle second = tweens.To<float>(b.Get(), b.Set(), 7.0f, 2.0f).OnComplete([&] { ++completions; });
   TweenHandle third = tweens.To<float>(endless.Get(), endless.Set(), 1.0f, 1.0f).SetLoops(-1);
   Advance(1.0f, 0.5f);
@@ -208,7 +213,8 @@ TEST_F(ValueTweenTest, CompleteAndKillWithCompleteJumpToTheEnd) {
 TEST_F(ValueTweenTest, KillStopsWithoutCompleting) {
   FloatTarget value;
   bool completed = false;
-  TweenHandle tween = tweens.To<float>(value.Get(), value.Set(), 1.0f, 1.0f).OnComplete([&] { completed = true; });
+  TweenHandle tween =
+      tweens.To<float>(value.Get(), value.Set(), 1.0f, 1.0f).OnComplete([&] { completed = true; });
   Advance(0.5f);
   const float reached = value.value;
   tween.Kill();
@@ -226,9 +232,10 @@ TEST_F(ValueTweenTest, TargetAliveCheckKillsWithoutCompletingEvenWhilePaused) {
   TweenHandle running = tweens.To<float>(moving.Get(), moving.Set(), 1.0f, 1.0f)
                             .SetTargetAlive([&] { return alive; })
                             .OnComplete([&] { completed = true; });
-  TweenHandle waiting = tweens.To<float>(paused.Get(), paused.Set(), 1.0f, 1.0f)
-                            .SetPaused(true)
-                            .SetTargetAlive([&] { return alive; });
+  TweenHandle waiting =
+      tweens.To<float>(paused.Get(), paused.Set(), 1.0f, 1.0f).SetPaused(true).SetTargetAlive([&] {
+        return alive;
+      });
   Advance(0.5f);
   const int writes = moving.writes;
   alive = false;
