@@ -36,9 +36,10 @@ struct HandleTable {
   }
 };
 
+// Never destroyed: objects held by other statics may go after main().
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  static HandleTable* table = new HandleTable;
+  return *table;
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ struct LogState {
   bool echoProblems = true;
 };
 
+// Never destroyed, so that destructors running after main() may still log.
 LogState& State() {
-  static LogState state;
-  return state;
+  static LogState* state = new LogState;
+  return *state;
 }
 
 const char* LevelTag(LogLevel level) {

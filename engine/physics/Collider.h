@@ -1,0 +1,96 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/BodyId.h"
+#include "engine/physics/ContactEvent.h"
+#include "engine/physics/ShapeDesc.h"
+
+namespace engine {
+
+class Rigidbody;
+
+// A collider gives its object a body in the scene's physics world.
+//  - On an object with a Rigidbody it is that rigid body (dynamic or kinematic).
+//  - Under an object with a Rigidbody it moves with its transform as a
+//    kinematic body (a trigger at a machine's mouth, say).
+//  - Otherwise it is static. With `bulk` it is one of thousands of static
+//    boxes (leaves): kept in a grid of its own, touched by triggers and
+//    queries only, never pushing or pushed.
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  glm::vec3 center{0};
+  bool bulk = false;
+
+  template <class T>
+  static void ReflectCommon(FieldBuilder<T>& f) {
+    f.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("bulk", &Collider::bulk);
+  }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  Rigidbody* AttachedRigidbody() const;
+  physics::BodyId Body() const { return body_; }
+  // World-space bounds; empty (zero size at the object) without a body.
+  glm::vec3 BoundsMin() const;
+  glm::vec3 BoundsMax() const;
+
+  // The collider's shape in its object's local space (before scale).
+  virtual physics::ShapeDesc Shape() const = 0;
+
+ private:
+  friend class PhysicsSystem;
+  physics::BodyId body_;
+};
+
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1};
+  static void Reflect(FieldBuilder<BoxCollider>& f) {
+    ReflectCommon(f);
+    f.Field("size", &BoxCollider::size);
+  }
+  physics::ShapeDesc Shape() const override { return physics::ShapeDesc::Box(size * 0.5f, center); }
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  static void Reflect(FieldBuilder<SphereCollider>& f) {
+    ReflectCommon(f);
+    f.Field("radius", &SphereCollider::radius);
+  }
+  physics::ShapeDesc Shape() const override { return physics::ShapeDesc::Sphere(radius, center); }
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2;
+  int direction = 1;  // 0 = x, 1 = y, 2 = z
+  static void Reflect(FieldBuilder<CapsuleCollider>& f) {
+    ReflectCommon(f);
+    f.Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+  }
+  physics::ShapeDesc Shape() const override { return physics::ShapeDesc::Capsule(radius, height, direction, center); }
+};
+
+// What a component hears of a collision: the other collider and the points.
+struct Collision {
+  Collider* collider = nullptr;  // the other one
+  GameObject* gameObject = nullptr;
+  Rigidbody* rigidbody = nullptr;
+  std::vector<physics::ContactPoint> contacts;  // normals point toward the receiver
+  glm::vec3 relativeVelocity{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+physics::LayerMatrix& ProjectLayers() {
+  static physics::LayerMatrix matrix;
+  return matrix;
+}
+
+PhysicsSystem* ActiveSystem() {
+  Engine* e = Engine::Current();
+  if (!e || !e->HasScene()) return nullptr;
+  return e->ActiveScene().GetSystem<PhysicsSystem>();
+}
+
+Collider* Resolve(uint64_t userData) {
+  return dynamic_cast<Collider*>(Object::Resolve(HandleId::FromPacked(userData)));
+}
+
+// Whose components hear about a contact of collider c: its own object, and
+// the object of the rigid body it belongs to when that is another one.
+template <class F>
+void ForReceivers(Collider& c, F&& f) {
+  f(c.gameObject());
+  if (Rigidbody* rb = c.AttachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) f(rb->gameObject());
+}
+
+template <class F>
+void ForRunning(GameObject& o, F&& f) {
+  // Copy: a handler may add or remove components.
+  std::vector<Component*> list;
+  for (const auto& c : o.Components()) list.push_back(c.get());
+  for (Component* c : list)
+    if (c->IsActiveAndEnabled()) f(*c);
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Scene& scene) : SceneSystem(scene) {
+  const auto& m = ProjectLayers();
+  for (uint32_t a = 0; a < 32; ++a)
+    for (uint32_t b = a; b < 32; ++b)
+      if (!m.Collides(a, b)) world_.IgnoreLayerCollision(a, b, true);
+}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+physics::BodyDesc PhysicsSystem::Describe(Collider& c) const {
+  physics::BodyDesc d;
+  d.shape = c.Shape();
+  d.isTrigger = c.isTrigger;
+  d.layer = static_cast<uint32_t>(c.gameObject().Layer());
+  Transform& t = c.transform();
+  d.position = t.Position();
+  d.rotation = t.Rotation();
+  d.scale = t.LossyScale();
+  d.userData = c.Id().Packed();
+  Rigidbody* own = c.GetComponent<Rigidbody>();
+  if (own) {
+    d.kind = own->isKinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
+    d.mass = own->mass;
+    d.useGravity = own->useGravity;
+    d.linearDrag = own->drag;
+    d.angularDrag = own->angularDrag;
+    d.freezeRotationX = own->freezeRotationX;
+    d.freezeRotationY = own->freezeRotationY;
+    d.freezeRotationZ = own->freezeRotationZ;
+  } else if (c.AttachedRigidbody()) {
+    d.kind = physics::BodyKind::Kinematic;
+  } else {
+    d.kind = c.bulk ? physics::BodyKind::BulkStatic : physics::BodyKind::Static;
+  }
+  return d;
+}
+
+void PhysicsSystem::Register(Collider& c) {
+  if (!c.body_.IsNull() && world_.IsValid(c.body_)) {
+    world_.SetEnabled(c.body_, true);
+    world_.SetPose(c.body_, c.transform().Position(), c.transform().Rotation());
+  } else {
+    c.body_ = world_.Create(Describe(c));
+  }
+  if (world_.Kind(c.body_) == physics::BodyKind::Dynamic && std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end())
+    dynamic_.push_back(&c);
+  c.gameObject().SetPoseListener(true);
+}
+
+void PhysicsSystem::Unregister(Collider& c, bool destroy) {
+  if (c.body_.IsNull() || !world_.IsValid(c.body_)) return;
+  if (destroy) {
+    world_.Destroy(c.body_);
+    c.body_ = {};
+  } else {
+    world_.SetEnabled(c.body_, false);
+  }
+  std::erase(dynamic_, &c);
+}
+
+Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
+  if (!world_.IsValid(id)) return nullptr;
+  return Resolve(world_.UserData(id));
+}
+
+Collider* PhysicsSystem::ColliderOf(uint64_t userData) const { return Resolve(userData); }
+
+void PhysicsSystem::SyncPoses() {
+  std::vector<Collider*> colliders;
+  for (auto& h : scene().TakePoseChanges()) {
+    GameObject* o = h.Get();
+    if (!o || !o->ActiveInHierarchy()) continue;
+    colliders.clear();
+    o->GetComponents(colliders);
+    for (Collider* c : colliders) {
+      if (c->body_.IsNull() || !c->IsActiveAndEnabled()) continue;
+      Transform& t = c->transform();
+      if (world_.Kind(c->body_) == physics::BodyKind::Kinematic) {
+        world_.MovePosition(c->body_, t.Position());
+        world_.MoveRotation(c->body_, t.Rotation());
+      } else {
+        world_.SetPose(c->body_, t.Position(), t.Rotation());
+      }
+      if (world_.Layer(c->body_) != static_cast<uint32_t>(o->Layer()))
+        world_.SetLayer(c->body_, static_cast<uint32_t>(o->Layer()));
+    }
+  }
+}
+
+void PhysicsSystem::WriteBack() {
+  for (Collider* c : dynamic_) {
+    physics::Pose p = world_.GetPose(c->body_);
+    c->transform().SetPositionAndRotation(p.position, p.rotation);
+  }
+  // The write-back is not a change to mirror into the world again.
+  scene().TakePoseChanges();
+}
+
+void PhysicsSystem::Dispatch() {
+  using Kind = physics::ContactEvent::Kind;
+  for (const physics::ContactEvent& e : world_.Events()) {
+    Collider* a = Resolve(e.userA);
+    Collider* b = Resolve(e.userB);
+    if (!a || !b) continue;
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? a : b;
+      Collider* other = side == 0 ? b : a;
+      bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
+      if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
+      if (e.IsTrigger()) {
+        ForReceivers(*self, [&](GameObject& o) {
+          ForRunning(o, [&](Component& comp) {
+            if (e.kind == Kind::TriggerEnter) comp.OnTriggerEnter(*other);
+            else if (e.kind == Kind::TriggerStay) comp.OnTriggerStay(*other);
+            else comp.OnTriggerExit(*other);
+          });
+        });
+        continue;
+      }
+      Collision col;
+      col.collider = other;
+      col.gameObject = &other->gameObject();
+      col.rigidbody = other->AttachedRigidbody();
+      for (const auto& p : e.Points()) {
+        physics::ContactPoint cp = p;
+        if (side == 1) cp.normal = -cp.normal;  // normals point from b toward a
+        col.contacts.push_back(cp);
+      }
+      glm::vec3 va = world_.IsValid(e.a) ? world_.Velocity(e.a) : glm::vec3(0);
+      glm::vec3 vb = world_.IsValid(e.b) ? world_.Velocity(e.b) : glm::vec3(0);
+      col.relativeVelocity = side == 0 ? vb - va : va - vb;
+      ForReceivers(*self, [&](GameObject& o) {
+        ForRunning(o, [&](Component& comp) {
+          if (e.kind == Kind::CollisionEnter) comp.OnCollisionEnter(col);
+          else if (e.kind == Kind::CollisionStay) comp.OnCollisionStay(col);
+          else comp.OnCollisionExit(col);
+        });
+      });
+    }
+  }
+}
+
+void PhysicsSystem::FixedStep() {
+  SyncPoses();
+  world_.Step(Time::FixedDeltaTime());
+  WriteBack();
+  Dispatch();
+}
+
+// ---------------------------------------------------------------- Physics
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  ProjectLayers().IgnoreLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b), ignore);
+  if (PhysicsSystem* s = ActiveSystem())
+    s->World().IgnoreLayerCollision(static_cast<uint32_t>(a), static_cast<uint32_t>(b), ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+  return !ProjectLayers().Collides(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+}
+
+const physics::LayerMatrix& Physics::Layers() { return ProjectLayers(); }
+
+namespace {
+std::optional<RaycastHit> ToHit(PhysicsSystem& s, const std::optional<physics::RayHit>& h) {
+  if (!h) return std::nullopt;
+  return RaycastHit{s.ColliderOf(h->userData), h->point, h->normal, h->distance};
+}
+}  // namespace
+
+std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                           uint32_t layerMask, bool hitTriggers) {
+  PhysicsSystem* s = ActiveSystem();
+  if (!s) return std::nullopt;
+  return ToHit(*s, s->World().Raycast(origin, direction, maxDistance, {layerMask, hitTriggers}));
+}
+
+std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                              float maxDistance, uint32_t layerMask, bool hitTriggers) {
+  PhysicsSystem* s = ActiveSystem();
+  if (!s) return std::nullopt;
+  return ToHit(*s, s->World().SphereCast(origin, radius, direction, maxDistance, {layerMask, hitTriggers}));
+}
+
+void Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                            bool hitTriggers) {
+  PhysicsSystem* s = ActiveSystem();
+  if (!s) return;
+  std::vector<physics::BodyId> ids;
+  s->World().OverlapSphere(centre, radius, ids, {layerMask, hitTriggers});
+  for (auto id : ids)
+    if (Collider* c = s->ColliderOf(id)) out.push_back(c);
+}
+
+void InstallPhysics(Engine& engine) {
+  engine.AddSystemFactory([](Scene& s) { return std::make_unique<PhysicsSystem>(s); });
+}
+
+void RegisterPhysicsComponents() {
+  ComponentRegistry::Register<BoxCollider>();
+  ComponentRegistry::Register<SphereCollider>();
+  ComponentRegistry::Register<CapsuleCollider>();
+  ComponentRegistry::Register<Rigidbody>(-50);
+}
+
+}  // namespace engine

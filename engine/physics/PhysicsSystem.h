@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0};
+  glm::vec3 normal{0};
+  float distance = 0;
+};
+
+// The scene's physics world. Before each step it mirrors the poses of moved
+// colliders into the world; after it, it writes dynamic bodies back into
+// their transforms and delivers the step's contacts to the components of
+// both objects.
+class PhysicsSystem : public SceneSystem {
+ public:
+  explicit PhysicsSystem(Scene& scene);
+  ~PhysicsSystem() override;
+
+  void FixedStep() override;
+  physics::PhysicsWorld& World() { return world_; }
+
+  void Register(Collider& c);
+  void Unregister(Collider& c, bool destroy);
+  Collider* ColliderOf(physics::BodyId id) const;
+  Collider* ColliderOf(uint64_t userData) const;
+
+ private:
+  void SyncPoses();
+  void WriteBack();
+  void Dispatch();
+  physics::BodyDesc Describe(Collider& c) const;
+
+  physics::PhysicsWorld world_;
+  std::vector<Collider*> dynamic_;
+  bool writingBack_ = false;
+};
+
+// Project-wide physics: the layer matrix and queries on the active scene.
+class Physics {
+ public:
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int a, int b);
+  static const physics::LayerMatrix& Layers();
+
+  static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                           uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
+  static std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                              float maxDistance, uint32_t layerMask = 0xFFFFFFFFu,
+                                              bool hitTriggers = false);
+  static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
+                            uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
+};
+
+// Every scene made by engine from now on has a physics system.
+void InstallPhysics(Engine& engine);
+void RegisterPhysicsComponents();
+
+}  // namespace engine

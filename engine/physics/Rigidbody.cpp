@@ -1,0 +1,98 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace engine {
+namespace {
+// The body and world behind a rigid body, if it has a live one.
+struct Target {
+  physics::PhysicsWorld* world = nullptr;
+  physics::BodyId body;
+  explicit operator bool() const { return world != nullptr; }
+};
+
+Target Find(const Rigidbody& rb) {
+  Collider* c = rb.BodyCollider();
+  if (!c || c->Body().IsNull()) return {};
+  PhysicsSystem* s = rb.scene().GetSystem<PhysicsSystem>();
+  if (!s || !s->World().IsValid(c->Body())) return {};
+  return {&s->World(), c->Body()};
+}
+}  // namespace
+
+void Rigidbody::Reflect(FieldBuilder<Rigidbody>& f) {
+  f.Field("mass", &Rigidbody::mass)
+      .Field("drag", &Rigidbody::drag)
+      .Field("angularDrag", &Rigidbody::angularDrag)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("freezeRotationX", &Rigidbody::freezeRotationX)
+      .Field("freezeRotationY", &Rigidbody::freezeRotationY)
+      .Field("freezeRotationZ", &Rigidbody::freezeRotationZ);
+}
+
+Collider* Rigidbody::BodyCollider() const { return GetComponent<Collider>(); }
+
+glm::vec3 Rigidbody::Velocity() const {
+  Target t = Find(*this);
+  return t ? t.world->Velocity(t.body) : glm::vec3(0);
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& v) {
+  if (Target t = Find(*this)) t.world->SetVelocity(t.body, v);
+}
+
+glm::vec3 Rigidbody::AngularVelocity() const {
+  Target t = Find(*this);
+  return t ? t.world->AngularVelocity(t.body) : glm::vec3(0);
+}
+
+void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
+  if (Target t = Find(*this)) t.world->SetAngularVelocity(t.body, v);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+  useGravity = use;
+  if (Target t = Find(*this)) t.world->SetUseGravity(t.body, use);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  isKinematic = kinematic;
+  if (Target t = Find(*this)) t.world->SetKinematic(t.body, kinematic);
+}
+
+glm::vec3 Rigidbody::Position() const {
+  Target t = Find(*this);
+  return t ? t.world->GetPose(t.body).position : transform().Position();
+}
+
+glm::quat Rigidbody::Rotation() const {
+  Target t = Find(*this);
+  return t ? t.world->GetPose(t.body).rotation : transform().Rotation();
+}
+
+void Rigidbody::MovePosition(const glm::vec3& p) {
+  if (Target t = Find(*this)) t.world->MovePosition(t.body, p);
+}
+
+void Rigidbody::MoveRotation(const glm::quat& r) {
+  if (Target t = Find(*this)) t.world->MoveRotation(t.body, r);
+}
+
+void Rigidbody::AddForce(const glm::vec3& f, physics::ForceMode mode) {
+  if (Target t = Find(*this)) t.world->AddForce(t.body, f, mode);
+}
+
+void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& point, physics::ForceMode mode) {
+  if (Target t = Find(*this)) t.world->AddForceAtPosition(t.body, f, point, mode);
+}
+
+void Rigidbody::AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier,
+                                  physics::ForceMode mode) {
+  if (Target t = Find(*this)) t.world->AddExplosionForce(t.body, force, centre, radius, upwardsModifier, mode);
+}
+
+}  // namespace engine

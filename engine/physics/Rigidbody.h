@@ -1,0 +1,51 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/physics/BodyDesc.h"
+
+namespace engine {
+
+class Collider;
+
+// Makes the collider on the same object a simulated (or kinematic) body.
+// Velocities and forces go straight to the physics world; the object's
+// transform follows the body after every step.
+class Rigidbody : public Component {
+ public:
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  bool freezeRotationX = false;
+  bool freezeRotationY = false;
+  bool freezeRotationZ = false;
+
+  static void Reflect(FieldBuilder<Rigidbody>& f);
+
+  glm::vec3 Velocity() const;
+  void SetVelocity(const glm::vec3& v);
+  glm::vec3 AngularVelocity() const;
+  void SetAngularVelocity(const glm::vec3& v);
+  void SetUseGravity(bool use);
+  void SetKinematic(bool kinematic);
+  // Where the body is now (the transform may lag until the next step).
+  glm::vec3 Position() const;
+  glm::quat Rotation() const;
+  // Requested for the next physics step.
+  void MovePosition(const glm::vec3& p);
+  void MoveRotation(const glm::quat& r);
+  void AddForce(const glm::vec3& f, physics::ForceMode mode = physics::ForceMode::Force);
+  void AddForceAtPosition(const glm::vec3& f, const glm::vec3& point,
+                          physics::ForceMode mode = physics::ForceMode::Force);
+  void AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier = 0,
+                         physics::ForceMode mode = physics::ForceMode::Force);
+
+  Collider* BodyCollider() const;
+};
+
+}  // namespace engine

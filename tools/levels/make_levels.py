@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes the game's scene documents: the main scene, the leaf level
+templates and the small templates they use (leaf, ripple, gate), plus the
+project settings. The level pictures come from tools/pictures.
+
+Run from anywhere:  python3 tools/levels/make_levels.py
+The output is deterministic; commit what it writes.
+
+A level template is one hierarchy named ObjectsLevel<N>: a LevelController
+on the root, three areas (each a LeavesSpawner + SpawnAreaBoundaries +
+RandomRipples on a flat 11 x 11 grid mesh) laid one behind another along +z,
+and two gates. The machine may drive up to z = 21, 47.3 and 73.7 as the
+areas open, so areas end at those lines and the gates stand just beyond.
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+
+GROUND_Y = 1.33          # the yard's surface; leaves lie at 1.38
+AREA_WIDTH = 16.0
+AREA_DEPTH = 24.0
+AREA_ENDS = [21.0, 47.3, 73.7]   # forward limits of the machine per open area
+GATE_GAP = 1.4                   # gate stands this far past an area's end
+
+# Leaf spacing per level: the grid gets finer as levels go on. Level 5 holds
+# the most leaves (about 18,700).
+LEVELS = {1: 0.40, 2: 0.36, 3: 0.32, 4: 0.28, 5: 0.25}
+POOL_LEAVES = 19000
+
+
+def write(rel, doc):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def rect(name, anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), comps=(), children=(),
+         active=True, id=None):
+    o = {"name": name, "layer": "UI",
+         "components": [{"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                         "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}]
+         + list(comps)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    if id:
+        o["id"] = id
+    return o
+
+
+def image(color, raycast=True, sprite=None):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def text(value, size, color="#FFFFFF"):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color}
+
+
+def button(method):
+    return {"type": "Button", "target": "gameController", "component": "GameController", "method": method}
+
+
+def box(name, pos, scale, material, rot=(0, 0, 0), extra=(), mesh="Cube", children=(), id=None):
+    o = {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
+         "components": [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "material": material}]
+         + list(extra)}
+    if children:
+        o["children"] = list(children)
+    if id:
+        o["id"] = id
+    return o
+
+
+# ---------------------------------------------------------------- settings
+
+def settings():
+    write("settings/project.json", {
+        "tags": ["Untagged", "MainCamera", "Leaf", "Player", "LeavesCollectorMachine", "LandingPad", "VCam1",
+                 "EnemyRed", "EnemyOrange", "Obstacle", "Bomb", "Wall", "Ball", "Ripple"],
+        "layers": {"0": "Default", "1": "TransparentFX", "2": "Ignore Raycast", "4": "Water", "5": "UI",
+                   "8": "Player", "9": "Leaf", "10": "EnemiesRed", "11": "EnemiesOrange", "12": "EnemiesDead"},
+    })
+    write("settings/materials.json", {
+        "Default": {"_BaseColor": "#FFFFFF"},
+        "Leaf": {"_BaseColor": "#FFFFFF"},
+        "Grass": {"_BaseColor": "#5FA845"},
+        "Ground": {"_BaseColor": "#7DBA5A"},
+        "Soil": {"_BaseColor": "#8A6A45"},
+        "Fence": {"_BaseColor": "#F2E6D0"},
+        "Gate": {"_BaseColor": "#E2A23B"},
+        "MachineBody": {"_BaseColor": "#E8463C"},
+        "MachineDark": {"_BaseColor": "#33363D"},
+        "MachineBox": {"_BaseColor": "#F6C945"},
+        "MachineMouth": {"_BaseColor": "#2C2F36"},
+        "Collector": {"_BaseColor": "#3C7DE8"},
+    })
+
+
+# ---------------------------------------------------------------- small templates
+
+def small_templates():
+    write("templates/Leaf.json", {
+        "name": "Leaf", "tag": "Leaf", "layer": "Leaf", "scale": [0.26, 0.26, 0.26],
+        "components": [
+            {"type": "MeshFilter", "mesh": "Leaf"},
+            {"type": "MeshRenderer", "material": "Leaf", "castShadows": False},
+            {"type": "BoxCollider", "size": [1, 0.16, 1], "bulk": True},
+        ]})
+    write("templates/Ripple.json", {
+        "name": "Ripple", "tag": "Ripple",
+        "components": [{"type": "ParticleSystem", "looping": False, "duration": 0.3, "burstCount": 10,
+                        "rateOverTime": 0, "startLifetime": 0.7, "startSpeed": 1.4, "startSize": 0.12,
+                        "shapeRadius": 0.1, "startColor": "#FFFFFFC0"}]})
+    # A gate across the yard: two wings hinged at the side posts that swing
+    # forward, open.
+    half = AREA_WIDTH / 2
+    wing = half - 0.3
+    posts = [box("Post%d" % i, (x, 0.9, 0), (0.45, 1.8, 0.45), "Fence") for i, x in
+             enumerate([-half - 0.3, -0.15, 0.15, half + 0.3])]
+    write("templates/Gate.json", {
+        "name": "Gate",
+        "components": [{"type": "DoorController", "panel": "wingL", "secondPanel": "wingR", "openAngle": -105,
+                        "duration": 0.8}],
+        "children": posts + [
+            {"name": "WingL", "id": "wingL", "position": [-half, 0, 0],
+             "children": [box("Board", (wing / 2, 0.75, 0), (wing, 1.1, 0.16), "Gate")]},
+            {"name": "WingR", "id": "wingR", "position": [half, 0, 0],
+             "children": [box("Board", (-wing / 2, 0.75, 0), (wing, 1.1, 0.16), "Gate")]},
+        ]})
+
+
+# ---------------------------------------------------------------- levels
+
+def area(index, level, spacing):
+    end = AREA_ENDS[index]
+    centre_z = end - AREA_DEPTH / 2
+    return {
+        "name": "Area%d" % (index + 1), "id": "area%d" % (index + 1),
+        "position": [0, GROUND_Y, centre_z],
+        "components": [
+            {"type": "MeshFilter", "mesh": "Plane%gx%g" % (AREA_WIDTH, AREA_DEPTH)},
+            {"type": "MeshRenderer", "material": "Soil", "castShadows": False},
+            {"type": "SpawnAreaBoundaries"},
+            {"type": "LeavesSpawner", "amount": 100000, "leafTagToSpawn": "Leaf",
+             "distanceBetweenLeaves": spacing, "chanceToNotSpawnLeaf": 101,
+             "image": "level%d_area%d" % (level, index + 1)},
+            {"type": "RandomRipples", "rippleTagToSpawn": "Ripple"},
+        ]}
+
+
+def level(n, spacing):
+    children = [area(i, n, spacing) for i in range(3)]
+    for i in range(2):
+        children.append({"name": "Gate%d" % (i + 1), "id": "gate%d" % (i + 1), "template": "Gate",
+                         "position": [0, GROUND_Y, AREA_ENDS[i] + GATE_GAP]})
+    children.append(box("EndFence", (0, GROUND_Y + 0.9, AREA_ENDS[2] + GATE_GAP), (AREA_WIDTH + 1, 1.8, 0.3),
+                        "Fence"))
+    write("templates/ObjectsLevel%d.json" % n, {
+        "name": "ObjectsLevel%d" % n,
+        "components": [{"type": "LevelController", "percentToPassTheArea": 95,
+                        "leavesSpawners": ["area1", "area2", "area3"],
+                        "randomRipples": ["area1", "area2", "area3"],
+                        "doorControllers": ["gate1", "gate2"]}],
+        "children": children})
+
+
+# ---------------------------------------------------------------- main scene
+
+def machine():
+    return {
+        "name": "Player", "id": "player", "tag": "Player", "layer": "Player", "position": [0, GROUND_Y, -1],
+        "components": [
+            {"type": "PlayerController", "speed": 7.5, "roationSpeed": 10, "floatingJoystick": "joystick",
+             "followCamera": "followCam", "leavesParticleSystem": "gatherFx", "boxStorage": "box",
+             "boxScalePivot": "boxPivot", "maxAmountOfLeafBunches": 15, "leavesInBunch": 300,
+             "minBoxScale": 0.5, "maxBoxScale": 2.0, "scaleBoxDuration": 1.0},
+            {"type": "Animator"},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [1.8, 1.2, 2.4]},
+        ],
+        "children": [
+            box("Body", (0, 0.55, 0), (1.8, 0.7, 2.2), "MachineBody"),
+            box("Cabin", (0, 1.15, -0.3), (1.3, 0.6, 1.1), "MachineDark"),
+            box("WheelFL", (-0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
+            box("WheelFR", (0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
+            box("WheelBL", (-0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
+            box("WheelBR", (0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
+            box("Intake", (0, 0.3, 1.45), (2.8, 0.5, 0.6), "MachineMouth"),
+            # The box grows about its pivot at the machine's back.
+            {"name": "BoxPivot", "id": "boxPivot", "position": [0, 0.9, -1.1]},
+            box("Box", (0, 1.15, -0.85), (0.5, 0.5, 0.5), "MachineBox", id="box"),
+            {"name": "Mouth", "layer": "Default", "position": [0, 0.1, 1.6],
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.0, 0.8, 1.0]},
+                            {"type": "LeafCollector"}]},
+            {"name": "GatherFx", "id": "gatherFx", "position": [0, 1.6, -0.6],
+             "components": [{"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 60,
+                             "startLifetime": 0.5, "startSpeed": 2.5, "startSize": 0.14, "shapeRadius": 0.3,
+                             "gravity": 6}]},
+        ]}
+
+
+def ui():
+    panel_colour = "#1E2A3AD8"
+    joystick = rect("Joystick", (0, 0), (1, 0.82), comps=[
+        image("#00000000"),
+        {"type": "FloatingJoystick", "background": "joyBg", "handle": "joyHandle", "handleRange": 1,
+         "deadZone": 0}], id="joystick", children=[
+        rect("Background", (0.5, 0.5), (0.5, 0.5), size=(300, 300), id="joyBg",
+             comps=[image("#FFFFFF50", raycast=False, sprite="ring")], children=[
+                 rect("Handle", (0.5, 0.5), (0.5, 0.5), size=(140, 140), id="joyHandle",
+                      comps=[image("#FFFFFFC0", raycast=False, sprite="disc")])])])
+    level_text = rect("LevelText", (0.5, 1), (0.5, 1), pos=(0, -110), size=(600, 120), id="levelText",
+                      comps=[text("LEVEL 1", 72)])
+    settings_button = rect("SettingsButton", (1, 1), (1, 1), pos=(-90, -110), size=(120, 120),
+                           comps=[image("#FFFFFFD0", sprite="gear"), button("SettingButtonMenu")])
+    swipe = rect("SwipeHelpPanel", (0, 0), (1, 1), id="swipeHelp", active=True, children=[
+        rect("Hand", (0.5, 0.3), (0.5, 0.3), size=(140, 170), id="hand",
+             comps=[image("#FFFFFF", raycast=False, sprite="hand")])])
+    hollaby = rect("HollabyText", (0.5, 0.5), (0.5, 0.5), pos=(0, 260), size=(900, 140), id="hollaby",
+                   comps=[text("HOLD & DRAG TO CLEAN", 64, "#FFF4C2")])
+
+    def panel(name, pid, title, label, method):
+        return rect(name, (0, 0), (1, 1), id=pid, active=False, comps=[image(panel_colour)], children=[
+            rect("Title", (0.5, 0.5), (0.5, 0.5), pos=(0, 220), size=(900, 160), comps=[text(title, 90)]),
+            rect("Button", (0.5, 0.5), (0.5, 0.5), pos=(0, -120), size=(520, 170),
+                 comps=[image("#4CC26A"), button(method)],
+                 children=[rect("Label", (0, 0), (1, 1), comps=[text(label, 64)])])])
+
+    canvas = {"name": "Canvas", "layer": "UI",
+              "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+                             {"type": "RectTransform"}],
+              "children": [joystick, level_text, settings_button, swipe, hollaby,
+                           panel("SettingsPanel", "settingsPanel", "PAUSED", "RESUME", "PlayButtonMenu"),
+                           panel("RestartPanel", "restartPanel", "TRY AGAIN", "RESTART", "RestartButtonMenu"),
+                           panel("EndLevelPanel", "endPanel", "LEVEL COMPLETE!", "NEXT", "LoadNextLevelMenuButton")]}
+    manager = {"name": "UIManager", "components": [{
+        "type": "UIManager", "endLevelPanel": "endPanel", "settingsPanel": "settingsPanel",
+        "restartPanel": "restartPanel", "currentLevelText": "levelText", "hollabyText": "hollaby",
+        "swipeHelpPanel": "swipeHelp", "handCursor": "hand", "speed": 2.2, "xScale": 160, "yScale": 90}]}
+    return [canvas, manager]
+
+
+def main_scene():
+    objects = [
+        {"name": "GameController", "id": "gameController",
+         "components": [{"type": "GameController", "cameraBrain": "mainCamera", "finishCam": "finishCam"}]},
+        {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+        {"name": "ObjectPooler", "components": [{"type": "ObjectPooler", "itemsToPool": [
+            {"objectToPool": "Leaf", "amountToPool": POOL_LEAVES, "shouldExpand": True, "isParticleSystem": False},
+            {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]}]},
+        {"name": "Main Camera", "id": "mainCamera", "tag": "MainCamera", "position": [0, 14, -12],
+         "rotation": [48, 0, 0], "components": [{"type": "CameraBrain", "defaultBlend": 0}]},
+        {"name": "PlayerFollowCam", "id": "followCam", "tag": "VCam1", "rotation": [50, 0, 0],
+         "components": [{"type": "VirtualCamera", "priority": 10, "follow": "player",
+                         "followOffset": [0, 13, -11], "fieldOfView": 55}]},
+        {"name": "FinishCam", "id": "finishCam", "position": [0, 30, 40], "rotation": [70, 0, 0],
+         "components": [{"type": "VirtualCamera", "priority": 9, "fieldOfView": 60}]},
+        box("Ground", (0, GROUND_Y - 0.5, 36), (60, 1, 110), "Ground",
+            extra=[{"type": "BoxCollider"}]),
+        machine(),
+    ] + ui()
+    write("scenes/MainScene.json", {"objects": objects})
+
+
+if __name__ == "__main__":
+    settings()
+    small_templates()
+    for n, spacing in LEVELS.items():
+        level(n, spacing)
+    main_scene()
