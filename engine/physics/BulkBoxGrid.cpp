@@ -1,0 +1,175 @@
+#include "engine/physics/BulkBoxGrid.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine::physics {
+namespace {
+
+size_t HashKey(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20); }
+
+}  // namespace
+
+BulkBoxGrid::BulkBoxGrid(float cellSize)
+    : cellSize_(cellSize), invCellSize_(1.0f / cellSize), looseness_(0.5f * cellSize) {
+  assert(cellSize > 0.0f && "the cell size must be positive");
+  cells_.resize(256);
+}
+
+void BulkBoxGrid::Reserve(size_t boxes) { boxes_.reserve(boxes); }
+
+uint64_t BulkBoxGrid::Key(int32_t cx, int32_t cz) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cz);
+}
+
+uint64_t BulkBoxGrid::KeyOf(const glm::vec3& p) const {
+  return Key(static_cast<int32_t>(std::floor(p.x * invCellSize_)),
+             static_cast<int32_t>(std::floor(p.z * invCellSize_)));
+}
+
+int32_t BulkBoxGrid::Head(uint64_t key) const {
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
+    const Cell& c = cells_[i];
+    if (!c.used) return -1;
+    if (c.key == key) return c.head;
+  }
+}
+
+int32_t& BulkBoxGrid::HeadSlot(uint64_t key) {
+  for (int attempt = 0;; ++attempt) {
+    const size_t mask = cells_.size() - 1;
+    size_t i = HashKey(key) & mask;
+    while (cells_[i].used && cells_[i].key != key) i = (i + 1) & mask;
+    Cell& c = cells_[i];
+    if (c.used) return c.head;
+    if (attempt == 0 && (cellsUsed_ + 1) * 2 > cells_.size()) {
+      GrowCells();
+      continue;
+    }
+    c = Cell{key, -1, true};
+    ++cellsUsed_;
+    return c.head;
+  }
+}
+
+void BulkBoxGrid::GrowCells() {
+  // Cells that emptied out are dropped here; no box refers to a cell by its
+  // position in the table, only by key.
+  std::vector<Cell> old;
+  old.swap(cells_);
+  size_t live = 0;
+  for (const Cell& c : old) live += (c.used && c.head >= 0) ? 1 : 0;
+  size_t capacity = old.size();
+  while ((live + 1) * 4 > capacity) capacity *= 2;
+  cells_.assign(capacity, Cell{});
+  cellsUsed_ = 0;
+  for (const Cell& c : old) {
+    if (c.used && c.head >= 0) HeadSlot(c.key) = c.head;
+  }
+}
+
+void BulkBoxGrid::Link(int32_t index) {
+  BulkBox& b = boxes_[index];
+  int32_t& head = b.oversize ? oversizeHead_ : HeadSlot(b.cellKey);
+  b.prev = -1;
+  b.next = head;
+  if (head >= 0) boxes_[head].prev = index;
+  head = index;
+  b.linked = true;
+}
+
+void BulkBoxGrid::Unlink(int32_t index) {
+  BulkBox& b = boxes_[index];
+  if (b.prev >= 0) {
+    boxes_[b.prev].next = b.next;
+  } else {
+    (b.oversize ? oversizeHead_ : HeadSlot(b.cellKey)) = b.next;
+  }
+  if (b.next >= 0) boxes_[b.next].prev = b.prev;
+  b.next = b.prev = -1;
+  b.linked = false;
+}
+
+void BulkBoxGrid::Place(int32_t index, const OrientedBox& box) {
+  BulkBox& b = boxes_[index];
+  b.box = box;
+  b.bounds = box.Bounds();
+  const glm::vec3 half = 0.5f * (b.bounds.max - b.bounds.min);
+  b.oversize = half.x > looseness_ || half.z > looseness_;
+  b.cellKey = KeyOf(box.center);
+  extent_.min = glm::min(extent_.min, b.bounds.min);
+  extent_.max = glm::max(extent_.max, b.bounds.max);
+}
+
+int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
+                         bool enabled) {
+  int32_t index = freeHead_;
+  if (index >= 0) {
+    freeHead_ = boxes_[index].next;
+    boxes_[index] = BulkBox{};
+  } else {
+    index = static_cast<int32_t>(boxes_.size());
+    boxes_.emplace_back();
+  }
+  BulkBox& b = boxes_[index];
+  b.owner = owner;
+  b.layer = layer;
+  b.isTrigger = isTrigger;
+  Place(index, box);
+  SetEnabled(index, enabled);
+  return index;
+}
+
+void BulkBoxGrid::Remove(int32_t index) {
+  SetEnabled(index, false);
+  boxes_[index].next = freeHead_;
+  freeHead_ = index;
+}
+
+void BulkBoxGrid::SetBox(int32_t index, const OrientedBox& box) {
+  BulkBox& b = boxes_[index];
+  if (!b.linked) {
+    Place(index, box);
+    return;
+  }
+  const uint64_t oldKey = b.cellKey;
+  const bool wasOversize = b.oversize;
+  Place(index, box);
+  if (b.cellKey == oldKey && b.oversize == wasOversize) return;
+  // Unlink from where the box was, then link where it is now.
+  const uint64_t newKey = b.cellKey;
+  const bool isOversize = b.oversize;
+  b.cellKey = oldKey;
+  b.oversize = wasOversize;
+  Unlink(index);
+  b.cellKey = newKey;
+  b.oversize = isOversize;
+  Link(index);
+}
+
+void BulkBoxGrid::SetEnabled(int32_t index, bool enabled) {
+  BulkBox& b = boxes_[index];
+  if (b.enabled == enabled) return;
+  b.enabled = enabled;
+  const int delta = enabled ? 1 : -1;
+  enabledCount_ += delta;
+  if (b.isTrigger) triggerCount_ += delta;
+  if (enabled) {
+    extent_.min = glm::min(extent_.min, b.bounds.min);
+    extent_.max = glm::max(extent_.max, b.bounds.max);
+    Link(index);
+  } else {
+    Unlink(index);
+  }
+  if (enabledCount_ == 0) extent_ = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};
+}
+
+void BulkBoxGrid::SetTrigger(int32_t index, bool isTrigger) {
+  BulkBox& b = boxes_[index];
+  if (b.isTrigger == isTrigger) return;
+  if (b.enabled) triggerCount_ += isTrigger ? 1 : -1;
+  b.isTrigger = isTrigger;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,110 @@
+#pragma once
+
+// Internal to engine/physics: the store of BulkStatic boxes. A uniform grid
+// hashed on x/z; each box lives in the cell of its centre (boxes wider than
+// half a cell go to a short list of their own), so placing, moving, enabling
+// and removing a box are O(1) and reuse slots and cells: a re-layout of the
+// same level allocates nothing. Disabled boxes are unlinked from their cell.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/Aabb.h"
+#include "engine/physics/OrientedBox.h"
+
+namespace engine::physics {
+
+struct BulkBox {
+  OrientedBox box;
+  Aabb bounds;
+  uint64_t cellKey = 0;
+  int32_t next = -1;  // next box in the same cell (or the oversize list, or the free list)
+  int32_t prev = -1;
+  uint32_t owner = 0;  // the world's slot index
+  uint32_t layer = 0;
+  bool isTrigger = false;
+  bool enabled = false;
+  bool linked = false;
+  bool oversize = false;
+};
+
+class BulkBoxGrid {
+ public:
+  explicit BulkBoxGrid(float cellSize = 0.5f);
+
+  void Reserve(size_t boxes);
+  int32_t Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
+              bool enabled);
+  void Remove(int32_t index);
+  void SetBox(int32_t index, const OrientedBox& box);
+  void SetEnabled(int32_t index, bool enabled);
+  void SetLayer(int32_t index, uint32_t layer) { boxes_[index].layer = layer; }
+  void SetTrigger(int32_t index, bool isTrigger);
+
+  const BulkBox& Get(int32_t index) const { return boxes_[index]; }
+  // Enabled boxes that are triggers.
+  int TriggerCount() const { return triggerCount_; }
+  // A box containing every enabled box placed since the grid was last empty.
+  const Aabb& Extent() const { return extent_; }
+  bool HasEnabled() const { return enabledCount_ > 0; }
+
+  // Calls fn(index, const BulkBox&) once for every enabled box whose bounds
+  // overlap the region. fn must not change the grid.
+  template <class Fn>
+  void ForEachOverlapping(const Aabb& region, Fn&& fn) const;
+
+ private:
+  struct Cell {
+    uint64_t key = 0;
+    int32_t head = -1;
+    bool used = false;
+  };
+
+  uint64_t KeyOf(const glm::vec3& p) const;
+  static uint64_t Key(int32_t cx, int32_t cz);
+  int32_t Head(uint64_t key) const;
+  int32_t& HeadSlot(uint64_t key);
+  void GrowCells();
+  void Link(int32_t index);
+  void Unlink(int32_t index);
+  void Place(int32_t index, const OrientedBox& box);
+  template <class Fn>
+  void VisitList(int32_t head, const Aabb& region, Fn& fn) const;
+
+  float cellSize_;
+  float invCellSize_;
+  float looseness_;  // how far a small box may reach out of its cell
+  std::vector<BulkBox> boxes_;
+  int32_t freeHead_ = -1;
+  std::vector<Cell> cells_;
+  size_t cellsUsed_ = 0;
+  int32_t oversizeHead_ = -1;
+  int enabledCount_ = 0;
+  int triggerCount_ = 0;
+  Aabb extent_{glm::vec3(1e30f), glm::vec3(-1e30f)};
+};
+
+template <class Fn>
+void BulkBoxGrid::VisitList(int32_t head, const Aabb& region, Fn& fn) const {
+  for (int32_t i = head; i >= 0; i = boxes_[i].next) {
+    if (boxes_[i].bounds.Overlaps(region)) fn(i, boxes_[i]);
+  }
+}
+
+template <class Fn>
+void BulkBoxGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
+  if (enabledCount_ == 0 || !region.Overlaps(extent_)) return;
+  VisitList(oversizeHead_, region, fn);
+  const glm::vec3 lo = glm::max(region.min, extent_.min) - glm::vec3(looseness_);
+  const glm::vec3 hi = glm::min(region.max, extent_.max) + glm::vec3(looseness_);
+  const auto x0 = static_cast<int32_t>(std::floor(lo.x * invCellSize_));
+  const auto x1 = static_cast<int32_t>(std::floor(hi.x * invCellSize_));
+  const auto z0 = static_cast<int32_t>(std::floor(lo.z * invCellSize_));
+  const auto z1 = static_cast<int32_t>(std::floor(hi.z * invCellSize_));
+  for (int32_t cx = x0; cx <= x1; ++cx) {
+    for (int32_t cz = z0; cz <= z1; ++cz) VisitList(Head(Key(cx, cz)), region, fn);
+  }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,79 @@
+#pragma once
+
+// Internal to engine/physics: Bullet result callbacks for the world's
+// queries. They filter by layer mask and trigger flag, ignore the layer
+// matrix, and skip colliders that a cast starts inside.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "engine/physics/RayHit.h"
+
+namespace engine::physics {
+
+bool AcceptsForQuery(const btBroadphaseProxy* proxy, const QueryFilter& filter);
+
+// Whether a sphere of `radius` at `centre` (a point for radius 0) lies
+// inside or overlaps the object by more than a hair.
+bool StartsInside(btCollisionWorld& world, const btCollisionObject& object,
+                  const btVector3& centre, float radius);
+
+struct BulletHit {
+  const btCollisionObject* object = nullptr;
+  float fraction = 1.0f;
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+};
+
+// A ray from `from` to `to`. Closest mode keeps the nearest hit; otherwise
+// every object's nearest hit is kept.
+class RayQuery : public btCollisionWorld::RayResultCallback {
+ public:
+  RayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+           const QueryFilter& filter, bool closestOnly);
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+
+  const std::vector<BulletHit>& Hits() const { return hits_; }
+
+ private:
+  btCollisionWorld& world_;
+  btVector3 from_;
+  btVector3 to_;
+  QueryFilter filter_;
+  bool closestOnly_;
+  std::vector<BulletHit> hits_;
+};
+
+class SweepQuery : public btCollisionWorld::ConvexResultCallback {
+ public:
+  SweepQuery(btCollisionWorld& world, const btVector3& from, float radius, const QueryFilter& filter);
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
+
+  const BulletHit& Best() const { return best_; }
+
+ private:
+  btCollisionWorld& world_;
+  btVector3 from_;
+  float radius_;
+  QueryFilter filter_;
+  BulletHit best_;
+};
+
+// Collects the user indices of the objects the probe really overlaps.
+class OverlapQuery : public btCollisionWorld::ContactResultCallback {
+ public:
+  OverlapQuery(const btCollisionObject& probe, const QueryFilter& filter, std::vector<int>& out);
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                           const btCollisionObjectWrapper* wrap1, int, int) override;
+
+ private:
+  const btCollisionObject& probe_;
+  QueryFilter filter_;
+  std::vector<int>& out_;
+};
+
+}  // namespace engine::physics

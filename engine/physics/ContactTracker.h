@@ -1,0 +1,52 @@
+#pragma once
+
+// Internal to engine/physics: turns "what touches what in this step" into
+// enter/stay/exit events by diffing against the previous step.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/physics/ContactEvent.h"
+
+namespace engine::physics {
+
+// One touching pair seen in a step. a.index < b.index.
+struct Touch {
+  BodyId a;
+  BodyId b;
+  uint64_t userA = 0;
+  uint64_t userB = 0;
+  // Each body's contact stamp when the touch was seen. A body's stamp moves
+  // on when it is disabled or destroyed, which ends its pairs silently.
+  uint32_t stampA = 0;
+  uint32_t stampB = 0;
+  bool trigger = false;
+  std::array<ContactPoint, 4> points{};
+  uint8_t pointCount = 0;
+};
+
+class ContactTracker {
+ public:
+  // Returns the current contact stamp of the body in a slot.
+  using StampOf = std::function<uint32_t(uint32_t index)>;
+
+  void BeginStep() { current_.clear(); }
+  // Touches may come in any order; a pair seen twice keeps the union of its points.
+  void Add(const Touch& touch) { current_.push_back(touch); }
+  // Replaces `events` with this step's events, sorted by (kind, a, b).
+  void Finish(std::vector<ContactEvent>& events, const StampOf& stampOf);
+  // Forgets every pair (no exit events follow).
+  void Clear();
+
+ private:
+  void SortAndMerge();
+  static void Emit(std::vector<ContactEvent>& events, const Touch& t, ContactEvent::Kind kind,
+                   bool withPoints);
+
+  std::vector<Touch> current_;
+  std::vector<Touch> previous_;
+};
+
+}  // namespace engine::physics

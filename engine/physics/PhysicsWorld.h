@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Aabb.h"
+#include "engine/physics/BodyDesc.h"
+#include "engine/physics/BodyId.h"
+#include "engine/physics/ContactEvent.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/RayHit.h"
+
+namespace engine::physics {
+
+struct Pose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The rigid-body world: bodies, one fixed step at a time, contact events read
+// after the step, and queries. Main thread only.
+//
+// Contacts. After each Step, Events() lists what touched in that step, as
+// enter/stay/exit per pair. A pair counts as touching when some contact
+// point has a negative distance (a real overlap, not mere proximity). Trigger
+// events come for any pair where at least one body is a trigger, triggers
+// included (two triggers see each other), provided one of the two is
+// kinematic or dynamic. Collision events come for pairs of non-triggers where
+// at least one is dynamic. Static-static pairs are never tested, and neither
+// are pairs whose layers ignore each other. BulkStatic boxes report trigger
+// contacts only. A body that is disabled or destroyed ends its pairs
+// silently: no exit event follows, and re-enabling it while it still
+// overlaps gives a fresh enter.
+//
+// Queries see enabled bodies whose layer is in the filter's mask, regardless
+// of the layer matrix. A ray or sphere that starts inside a collider does not
+// hit that collider (so casting from inside one's own collider is harmless).
+//
+// Handles: every call taking a BodyId expects a valid one (asserted); in a
+// release build a stale handle is ignored and getters return defaults.
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // --- Bodies ------------------------------------------------------------------
+  // Mesh shapes are for Static bodies, box shapes only for BulkStatic ones.
+  // A dynamic body's mass must be positive (logged, and 1 used, otherwise).
+  BodyId Create(const BodyDesc& desc);
+  // Stale handles are ignored.
+  void Destroy(BodyId id);
+  bool IsValid(BodyId id) const;
+  size_t BodyCount() const;
+  // Room for this many bodies without reallocating.
+  void Reserve(size_t bodies);
+
+  // A disabled body is out of the world: no contacts, no queries, no motion.
+  void SetEnabled(BodyId id, bool enabled);
+  bool IsEnabled(BodyId id) const;
+
+  // Teleports the body's origin (velocities are kept). For static and
+  // BulkStatic bodies this refreshes that body's bounds only.
+  void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
+  Pose GetPose(BodyId id) const;
+  // Rebuilds the collider for a new lossy scale.
+  void SetScale(BodyId id, const glm::vec3& scale);
+  // Bounds of the collider in world space.
+  Aabb WorldBounds(BodyId id) const;
+
+  BodyKind Kind(BodyId id) const;
+  uint64_t UserData(BodyId id) const;
+  void SetLayer(BodyId id, uint32_t layer);
+  uint32_t Layer(BodyId id) const;
+  void SetTrigger(BodyId id, bool isTrigger);
+  bool IsTrigger(BodyId id) const;
+
+  // --- Rigid bodies (kinematic and dynamic) --------------------------------
+  // Switches a body between Kinematic and Dynamic. Becoming kinematic stops it.
+  void SetKinematic(BodyId id, bool kinematic);
+  bool IsKinematic(BodyId id) const;
+  void SetUseGravity(BodyId id, bool useGravity);
+  bool UsesGravity(BodyId id) const;
+  void SetMass(BodyId id, float mass);
+  float Mass(BodyId id) const;
+  // World-space velocities. Setting them wakes the body; a kinematic body's
+  // velocity is derived from its moves instead.
+  void SetVelocity(BodyId id, const glm::vec3& velocity);
+  glm::vec3 Velocity(BodyId id) const;
+  void SetAngularVelocity(BodyId id, const glm::vec3& radiansPerSecond);
+  glm::vec3 AngularVelocity(BodyId id) const;
+
+  // Requests the body's origin (or rotation) for the next step. A kinematic
+  // body travels there during the step with the velocity that takes it there;
+  // a dynamic body is put there at the start of the step, keeping its velocity.
+  void MovePosition(BodyId id, const glm::vec3& position);
+  void MoveRotation(BodyId id, const glm::quat& rotation);
+
+  // Forces act on dynamic bodies only and wake them (see ForceMode). The
+  // point of AddForceAtPosition is in world space.
+  void AddForce(BodyId id, const glm::vec3& force, ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(BodyId id, const glm::vec3& force, const glm::vec3& point,
+                          ForceMode mode = ForceMode::Force);
+  // A push away from `centre`, applied at the collider's point closest to it
+  // (its centre of mass when the centre is inside), falling off linearly with
+  // that point's distance from the centre to nothing at `radius`; radius 0
+  // means full strength at any distance. upwardsModifier lowers the centre by
+  // that much for the direction only, tilting the push upward.
+  void AddExplosionForce(BodyId id, float force, const glm::vec3& centre, float radius,
+                         float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+
+  // --- World -----------------------------------------------------------------
+  void SetGravity(const glm::vec3& gravity);
+  glm::vec3 Gravity() const;
+  const LayerMatrix& Layers() const;
+  // Refreshes the filters of every existing body.
+  void IgnoreLayerCollision(uint32_t a, uint32_t b, bool ignore = true);
+
+  // Runs first in every Step, before pending moves are applied.
+  void SetPreStepCallback(std::function<void(float dt)> callback);
+  // Exactly one fixed step of dt seconds (dt > 0; the caller owns the
+  // accumulator). Order: pre-step callback, pending moves, simulation,
+  // contact gathering.
+  void Step(float dt);
+  // The contact events of the last Step, sorted by (kind, a, b).
+  const std::vector<ContactEvent>& Events() const;
+
+  // --- Queries ---------------------------------------------------------------
+  // `direction` need not be unit length; a zero direction hits nothing.
+  std::optional<RayHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                float maxDistance, QueryFilter filter = {}) const;
+  // Every body the ray hits (its nearest hit each), nearest first.
+  void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                  std::vector<RayHit>& out, QueryFilter filter = {}) const;
+  // Sweeps a sphere; RayHit::distance is how far its centre travelled.
+  std::optional<RayHit> SphereCast(const glm::vec3& origin, float radius,
+                                   const glm::vec3& direction, float maxDistance,
+                                   QueryFilter filter = {}) const;
+  // Bodies overlapping the volume, by slot index; `out` is replaced.
+  void OverlapSphere(const glm::vec3& centre, float radius, std::vector<BodyId>& out,
+                     QueryFilter filter = {}) const;
+  void OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
+                  const glm::quat& rotation, std::vector<BodyId>& out,
+                  QueryFilter filter = {}) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::physics

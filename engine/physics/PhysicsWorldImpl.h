@@ -1,0 +1,121 @@
+#pragma once
+
+// Internal to engine/physics: the state behind PhysicsWorld. Bullet bodies
+// live in Bullet's world; BulkStatic boxes live in the grid. Both are reached
+// through one table of generational slots.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/BroadphaseFilter.h"
+#include "engine/physics/BulkBoxGrid.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ScaledShape.h"
+
+namespace engine::physics {
+
+struct BodySlot {
+  uint32_t generation = 1;
+  // Moves on whenever the body leaves the world (disabled or destroyed).
+  uint32_t contactStamp = 0;
+  uint32_t nextFree = BodyId::kNoIndex;
+  bool alive = false;
+
+  BodyKind kind = BodyKind::Static;
+  bool enabled = false;
+  bool inWorld = false;  // in Bullet's world
+  bool isTrigger = false;
+  bool useGravity = true;
+  bool moveQueued = false;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  uint32_t layer = 0;
+  uint64_t userData = 0;
+  float mass = 1.0f;
+  int32_t bulkIndex = -1;
+  int32_t probeIndex = -1;  // position in Impl::probes while enabled and moving
+
+  ShapeDesc shapeDesc;  // as created, without mesh data
+  glm::vec3 scale{1.0f};
+  ScaledShape shape;
+  Pose bulkPose;  // BulkStatic only; Bullet bodies keep their pose in Bullet
+  glm::vec3 movePosition{0.0f};
+  glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionShape> collisionShape;
+  std::unique_ptr<btCollisionObject> object;
+
+  btRigidBody* Rigid() const { return btRigidBody::upcast(object.get()); }
+  bool IsRigid() const { return kind == BodyKind::Kinematic || kind == BodyKind::Dynamic; }
+};
+
+// Builds the Bullet shape of a collider (and the triangle mesh it reads).
+std::unique_ptr<btCollisionShape> BuildCollisionShape(const ScaledShape& shape,
+                                                      btTriangleMesh* mesh);
+// Returns null, after logging, when the data holds no usable triangle.
+std::unique_ptr<btTriangleMesh> BuildTriangleMesh(const ShapeDesc& desc);
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  BroadphaseFilter filter;
+  LayerMatrix layers;
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+  std::vector<BodySlot> slots;
+  uint32_t freeHead = BodyId::kNoIndex;
+  size_t bodyCount = 0;
+  BulkBoxGrid bulk;
+  std::vector<uint32_t> probes;  // enabled kinematic and dynamic bodies
+  std::vector<BodyId> pendingMoves;
+  ContactTracker tracker;
+  std::vector<ContactEvent> events;
+  std::function<void(float)> preStep;
+
+  BodySlot* Find(BodyId id);
+  const BodySlot* Find(BodyId id) const;
+  BodyId IdOf(uint32_t index) const { return {index, slots[index].generation}; }
+  uint32_t AllocateSlot();
+
+  void BuildBulletBody(BodySlot& s, const BodyDesc& desc);
+  void BuildShape(BodySlot& s);
+  void Enable(BodySlot& s);
+  void Disable(BodySlot& s);
+  void AddToWorld(BodySlot& s);
+  void RemoveFromWorld(BodySlot& s);
+  void Reinsert(BodySlot& s);
+  void AddProbe(BodySlot& s, uint32_t index);
+  void RemoveProbe(BodySlot& s);
+  void ApplyGravityFlag(BodySlot& s);
+
+  btTransform ColliderTransform(const BodySlot& s, const glm::vec3& position,
+                                const glm::quat& rotation) const;
+  Pose PoseOf(const BodySlot& s) const;
+  WorldShape WorldShapeOf(const BodySlot& s) const;
+  OrientedBox BulkBoxOf(const BodySlot& s) const;
+
+  void ApplyPendingMoves();
+  void GatherContacts();
+  void GatherManifolds();
+  void GatherBulkTouches();
+  void AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals);
+
+  bool AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const;
+  // Sorted, unique slot indices to handles.
+  void ToIds(std::vector<int>& indices, std::vector<BodyId>& out) const;
+  RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
+                 float distance) const;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,195 @@
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletQueries.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine::physics {
+namespace {
+
+struct Ray {
+  glm::vec3 origin;
+  glm::vec3 dir;  // unit
+  float length;
+};
+
+std::optional<Ray> MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
+  return Ray{origin, direction / len, maxDistance};
+}
+
+// The part of the ray (up to `length`) inside `box` grown by `radius`, as
+// the bounds a query must look at; nothing when the ray misses it.
+std::optional<Aabb> ClipToBox(const Ray& ray, float length, const Aabb& box, float radius) {
+  float t0 = 0.0f;
+  float t1 = length;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = box.min[i] - radius;
+    const float hi = box.max[i] + radius;
+    if (std::abs(ray.dir[i]) < 1e-12f) {
+      if (ray.origin[i] < lo || ray.origin[i] > hi) return std::nullopt;
+      continue;
+    }
+    float a = (lo - ray.origin[i]) / ray.dir[i];
+    float b = (hi - ray.origin[i]) / ray.dir[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return std::nullopt;
+  }
+  const glm::vec3 p0 = ray.origin + ray.dir * t0;
+  const glm::vec3 p1 = ray.origin + ray.dir * t1;
+  return Aabb{glm::min(p0, p1), glm::max(p0, p1)}.Expanded(radius);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const {
+  return (filter.layerMask & LayerMatrix::Bit(box.layer)) != 0 &&
+         (filter.hitTriggers || !box.isTrigger);
+}
+
+RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
+                                   float distance) const {
+  return RayHit{IdOf(index), slots[index].userData, point, normal, distance};
+}
+
+std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                            float maxDistance, QueryFilter filter) const {
+  Impl& w = *impl_;
+  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
+  if (!ray) return std::nullopt;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + ray->dir * ray->length);
+  RayQuery query(w.world, from, to, filter, true);
+  w.world.rayTest(from, to, query);
+  std::optional<RayHit> best;
+  if (!query.Hits().empty()) {
+    const BulletHit& h = query.Hits().front();
+    best = w.MakeHit(static_cast<uint32_t>(h.object->getUserIndex()), ToGlm(h.point),
+                     ToGlm(h.normal), h.fraction * ray->length);
+  }
+  // Bulk boxes only matter nearer than the best hit so far.
+  const float limit = best ? best->distance : ray->length;
+  const std::optional<Aabb> region = ClipToBox(*ray, limit, w.bulk.Extent(), 0.0f);
+  if (!region) return best;
+  w.bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
+    if (!w.AcceptsBulk(box, filter)) return;
+    const auto hit = RayCast(box.box, origin, ray->dir, best ? best->distance : limit);
+    if (hit && (!best || hit->distance < best->distance)) {
+      best = w.MakeHit(box.owner, hit->point, hit->normal, hit->distance);
+    }
+  });
+  return best;
+}
+
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                              float maxDistance, std::vector<RayHit>& out,
+                              QueryFilter filter) const {
+  Impl& w = *impl_;
+  out.clear();
+  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
+  if (!ray) return;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + ray->dir * ray->length);
+  RayQuery query(w.world, from, to, filter, false);
+  w.world.rayTest(from, to, query);
+  for (const BulletHit& h : query.Hits()) {
+    out.push_back(w.MakeHit(static_cast<uint32_t>(h.object->getUserIndex()), ToGlm(h.point),
+                            ToGlm(h.normal), h.fraction * ray->length));
+  }
+  if (const auto region = ClipToBox(*ray, ray->length, w.bulk.Extent(), 0.0f)) {
+    w.bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
+      if (!w.AcceptsBulk(box, filter)) return;
+      if (const auto hit = RayCast(box.box, origin, ray->dir, ray->length)) {
+        out.push_back(w.MakeHit(box.owner, hit->point, hit->normal, hit->distance));
+      }
+    });
+  }
+  std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.body.index < b.body.index;
+  });
+}
+
+std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
+                                               const glm::vec3& direction, float maxDistance,
+                                               QueryFilter filter) const {
+  assert(radius > 0.0f && "SphereCast: the radius must be positive; use Raycast for a point");
+  Impl& w = *impl_;
+  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
+  if (!ray || !(radius > 0.0f)) return std::nullopt;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + ray->dir * ray->length);
+  btSphereShape sphere(radius);
+  SweepQuery query(w.world, from, radius, filter);
+  w.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), query, 0.0f);
+  std::optional<RayHit> best;
+  if (const BulletHit& h = query.Best(); h.object) {
+    best = w.MakeHit(static_cast<uint32_t>(h.object->getUserIndex()), ToGlm(h.point),
+                     ToGlm(h.normal), h.fraction * ray->length);
+  }
+  const float limit = best ? best->distance : ray->length;
+  const std::optional<Aabb> region = ClipToBox(*ray, limit, w.bulk.Extent(), radius);
+  if (!region) return best;
+  w.bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
+    if (!w.AcceptsBulk(box, filter)) return;
+    const auto hit =
+        engine::physics::SphereCast(box.box, origin, radius, ray->dir, best ? best->distance : limit);
+    if (hit && (!best || hit->distance < best->distance)) {
+      best = w.MakeHit(box.owner, hit->point, hit->normal, hit->distance);
+    }
+  });
+  return best;
+}
+
+void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, std::vector<BodyId>& out) const {
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  out.clear();
+  for (const int i : indices) out.push_back(IdOf(static_cast<uint32_t>(i)));
+}
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vector<BodyId>& out,
+                                 QueryFilter filter) const {
+  Impl& w = *impl_;
+  std::vector<int> indices;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  OverlapQuery query(probe, filter, indices);
+  w.world.contactTest(&probe, query);
+  const Aabb region{centre - glm::vec3(radius), centre + glm::vec3(radius)};
+  w.bulk.ForEachOverlapping(region, [&](int32_t, const BulkBox& box) {
+    if (w.AcceptsBulk(box, filter) && DistanceSq(box.box, centre) < radius * radius) {
+      indices.push_back(static_cast<int>(box.owner));
+    }
+  });
+  w.ToIds(indices, out);
+}
+
+void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
+                              const glm::quat& rotation, std::vector<BodyId>& out,
+                              QueryFilter filter) const {
+  Impl& w = *impl_;
+  std::vector<int> indices;
+  btBoxShape shape(ToBt(halfExtents));
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(ToBt(rotation), ToBt(centre)));
+  OverlapQuery query(probe, filter, indices);
+  w.world.contactTest(&probe, query);
+  const OrientedBox queryBox{centre, glm::mat3_cast(rotation), halfExtents};
+  w.bulk.ForEachOverlapping(queryBox.Bounds(), [&](int32_t, const BulkBox& box) {
+    if (w.AcceptsBulk(box, filter) && Overlaps(queryBox, box.box)) {
+      indices.push_back(static_cast<int>(box.owner));
+    }
+  });
+  w.ToIds(indices, out);
+}
+
+}  // namespace engine::physics

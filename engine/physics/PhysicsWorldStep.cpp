@@ -1,0 +1,108 @@
+#include <cassert>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine::physics {
+
+void PhysicsWorld::Step(float dt) {
+  assert(dt > 0.0f && "Step: dt must be positive; skip the step while time stands still");
+  Impl& w = *impl_;
+  if (w.preStep) w.preStep(dt);
+  w.ApplyPendingMoves();
+  // One step, no substeps: the caller owns the accumulator.
+  w.world.stepSimulation(dt, 0, dt);
+  w.GatherContacts();
+}
+
+void PhysicsWorld::Impl::ApplyPendingMoves() {
+  for (const BodyId id : pendingMoves) {
+    BodySlot* s = Find(id);
+    if (!s) continue;
+    const Pose now = PoseOf(*s);
+    const glm::quat rotation = s->hasMoveRotation ? s->moveRotation : now.rotation;
+    const glm::vec3 position = s->hasMovePosition ? s->movePosition : now.position;
+    s->moveQueued = s->hasMovePosition = s->hasMoveRotation = false;
+    btRigidBody* rb = s->Rigid();
+    if (!s->enabled || !rb) continue;
+    const btTransform t = ColliderTransform(*s, position, rotation);
+    rb->setWorldTransform(t);
+    if (s->kind == BodyKind::Dynamic) {
+      rb->setInterpolationWorldTransform(t);
+      rb->activate(true);
+    }
+    // A kinematic body keeps its previous transform as the interpolation
+    // one: the step derives its velocity from the difference.
+  }
+  pendingMoves.clear();
+}
+
+void PhysicsWorld::Impl::GatherContacts() {
+  tracker.BeginStep();
+  GatherManifolds();
+  GatherBulkTouches();
+  tracker.Finish(events, [this](uint32_t index) { return slots[index].contactStamp; });
+}
+
+void PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals) {
+  Touch t = points;
+  if (i > j) {
+    std::swap(i, j);
+    swapNormals = !swapNormals;
+  }
+  if (swapNormals) {
+    for (uint8_t p = 0; p < t.pointCount; ++p) t.points[p].normal = -t.points[p].normal;
+  }
+  const BodySlot& a = slots[i];
+  const BodySlot& b = slots[j];
+  t.a = IdOf(i);
+  t.b = IdOf(j);
+  t.userA = a.userData;
+  t.userB = b.userData;
+  t.stampA = a.contactStamp;
+  t.stampB = b.contactStamp;
+  t.trigger = a.isTrigger || b.isTrigger;
+  tracker.Add(t);
+}
+
+void PhysicsWorld::Impl::GatherManifolds() {
+  const int count = dispatcher.getNumManifolds();
+  for (int m = 0; m < count; ++m) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const int i = manifold->getBody0()->getUserIndex();
+    const int j = manifold->getBody1()->getUserIndex();
+    if (i < 0 || j < 0) continue;
+    // Manifolds keep points within the breaking distance, and stale ones
+    // after separation: only a negative distance is a touch.
+    Touch t;
+    for (int c = 0; c < manifold->getNumContacts() && t.pointCount < t.points.size(); ++c) {
+      const btManifoldPoint& p = manifold->getContactPoint(c);
+      if (p.getDistance() >= 0.0f) continue;
+      ContactPoint& out = t.points[t.pointCount++];
+      out.position = ToGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+      // Bullet's normal points from body1 toward body0.
+      out.normal = ToGlm(p.m_normalWorldOnB);
+      out.separation = p.getDistance();
+    }
+    if (t.pointCount > 0) AddTouch(static_cast<uint32_t>(i), static_cast<uint32_t>(j), t, false);
+  }
+}
+
+void PhysicsWorld::Impl::GatherBulkTouches() {
+  if (!bulk.HasEnabled()) return;
+  const bool bulkTriggers = bulk.TriggerCount() > 0;
+  const Touch noPoints;
+  for (const uint32_t index : probes) {
+    const BodySlot& s = slots[index];
+    if (!s.isTrigger && !bulkTriggers) continue;
+    const WorldShape shape = WorldShapeOf(s);
+    const uint32_t mask = layers.Mask(s.layer);
+    bulk.ForEachOverlapping(Bounds(shape), [&](int32_t, const BulkBox& box) {
+      if ((mask & LayerMatrix::Bit(box.layer)) == 0) return;
+      if (!s.isTrigger && !box.isTrigger) return;
+      if (Touches(shape, box.box)) AddTouch(index, box.owner, noPoints, false);
+    });
+  }
+}
+
+}  // namespace engine::physics

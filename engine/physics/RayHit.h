@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/BodyId.h"
+
+namespace engine::physics {
+
+inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+// What a query may hit: bodies whose layer bit is in layerMask, and triggers
+// only when hitTriggers is set (the default, as queries usually do). Builds
+// implicitly from a mask so that `Raycast(o, d, 10, mask)` reads naturally.
+struct QueryFilter {
+  uint32_t layerMask = kAllLayers;
+  bool hitTriggers = true;
+
+  QueryFilter() = default;
+  QueryFilter(uint32_t mask, bool triggers = true) : layerMask(mask), hitTriggers(triggers) {}
+};
+
+// One hit of a ray or sphere cast. For a sphere cast, distance is how far the
+// sphere's centre travelled, point lies on the hit surface and normal is that
+// surface's outward normal at the point.
+struct RayHit {
+  BodyId body;
+  uint64_t userData = 0;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+}  // namespace engine::physics

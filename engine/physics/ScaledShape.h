@@ -1,0 +1,50 @@
+#pragma once
+
+// Internal to engine/physics: a collider with the body's scale applied, and
+// the same collider placed in the world for the tests done outside Bullet
+// (BulkStatic overlaps, explosion points).
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Aabb.h"
+#include "engine/physics/OrientedBox.h"
+#include "engine/physics/ShapeDesc.h"
+
+namespace engine::physics {
+
+struct ScaledShape {
+  ShapeType type = ShapeType::Box;
+  glm::vec3 halfExtents{0.5f};  // Box
+  float radius = 0.5f;          // Sphere, Capsule
+  float halfSegment = 0.0f;     // Capsule: half the distance between the cap centres
+  int axis = 1;                 // Capsule
+  glm::vec3 center{0.0f};       // offset from the body's origin, in body axes
+  glm::vec3 meshScale{1.0f};    // Mesh
+};
+
+ScaledShape ScaleShape(const ShapeDesc& desc, const glm::vec3& scale);
+
+// A box, sphere or capsule in world space. A sphere is a capsule whose two
+// cap centres coincide.
+struct WorldShape {
+  ShapeType type = ShapeType::Box;
+  OrientedBox box;  // Box
+  glm::vec3 p0{0.0f};
+  glm::vec3 p1{0.0f};
+  float radius = 0.0f;
+};
+
+// colliderCentre is the world position of the collider's centre.
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
+                      const glm::quat& rotation);
+OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre,
+                     const glm::quat& rotation);
+Aabb Bounds(const WorldShape& shape);
+// Strict overlap of a placed collider with a box (meshes never overlap).
+bool Touches(const WorldShape& shape, const OrientedBox& box);
+// The point of the collider closest to `point`; `inside` tells whether the
+// point lies inside the collider.
+glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& point, bool& inside);
+
+}  // namespace engine::physics
