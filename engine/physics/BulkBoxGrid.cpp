@@ -6,7 +6,16 @@
 namespace engine::physics {
 namespace {
 
-size_t HashKey(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20); }
+// Cells are keyed by (x << 32 | z); mix all 64 bits so that neighbouring
+// cells spread over the table.
+size_t HashKey(uint64_t key) {
+  key ^= key >> 30;
+  key *= 0xBF58476D1CE4E5B9ull;
+  key ^= key >> 27;
+  key *= 0x94D049BB133111EBull;
+  key ^= key >> 31;
+  return static_cast<size_t>(key);
+}
 
 }  // namespace
 

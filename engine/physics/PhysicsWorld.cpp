@@ -83,14 +83,14 @@ uint32_t PhysicsWorld::Impl::AllocateSlot() {
 
 btTransform PhysicsWorld::Impl::ColliderTransform(const BodySlot& s, const glm::vec3& position,
                                                   const glm::quat& rotation) const {
-  return btTransform(ToBt(rotation), ToBt(position + rotation * s.shape.center));
+  return btTransform(ToBt(rotation), ToBt(position + rotation * s.bullet->shape.center));
 }
 
 Pose PhysicsWorld::Impl::PoseOf(const BodySlot& s) const {
-  if (s.kind == BodyKind::BulkStatic) return s.bulkPose;
-  const btTransform& t = s.object->getWorldTransform();
+  if (s.kind == BodyKind::BulkStatic) return bulkParts[s.bulkIndex].pose;
+  const btTransform& t = s.Object()->getWorldTransform();
   const glm::quat rotation = ToGlm(t.getRotation());
-  return {ToGlm(t.getOrigin()) - rotation * s.shape.center, rotation};
+  return {ToGlm(t.getOrigin()) - rotation * s.bullet->shape.center, rotation};
 }
 
 WorldShape PhysicsWorld::Impl::WorldShapeOf(const BodySlot& s) const {
@@ -100,39 +100,48 @@ WorldShape PhysicsWorld::Impl::WorldShapeOf(const BodySlot& s) const {
     w.box = BulkBoxOf(s);
     return w;
   }
-  const btTransform& t = s.object->getWorldTransform();
-  return PlaceShape(s.shape, ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
+  const btTransform& t = s.Object()->getWorldTransform();
+  return PlaceShape(s.bullet->shape, ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
 }
 
 OrientedBox PhysicsWorld::Impl::BulkBoxOf(const BodySlot& s) const {
-  const Pose& p = s.bulkPose;
-  return PlaceBox(s.shape, p.position + p.rotation * s.shape.center, p.rotation);
+  const BulkPart& part = bulkParts[s.bulkIndex];
+  const ScaledShape shape = part.Scaled();
+  const Pose& p = part.pose;
+  return PlaceBox(shape, p.position + p.rotation * shape.center, p.rotation);
 }
 
 void PhysicsWorld::Impl::BuildShape(BodySlot& s) {
-  if (s.shape.type == ShapeType::Mesh && !s.mesh) {
+  BulletBody& b = *s.bullet;
+  if (b.shape.type == ShapeType::Mesh && !b.mesh) {
     // No usable triangle: keep the body, as a speck of a box.
-    s.shape.type = ShapeType::Box;
-    s.shape.halfExtents = glm::vec3(0.001f);
+    b.shape.type = ShapeType::Box;
+    b.shape.halfExtents = glm::vec3(0.001f);
   }
-  s.collisionShape = BuildCollisionShape(s.shape, s.mesh.get());
+  b.collisionShape = BuildCollisionShape(b.shape, b.mesh.get());
 }
 
 void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
-  if (s.shape.type == ShapeType::Mesh) s.mesh = BuildTriangleMesh(desc.shape);
+  s.bullet = std::make_unique<BulletBody>();
+  BulletBody& b = *s.bullet;
+  b.shapeDesc = desc.shape;
+  b.shapeDesc.vertices = {};
+  b.shapeDesc.indices = {};
+  b.shape = ScaleShape(desc.shape, desc.scale);
+  if (b.shape.type == ShapeType::Mesh) b.mesh = BuildTriangleMesh(desc.shape);
   BuildShape(s);
   const btTransform transform = ColliderTransform(s, desc.position, desc.rotation);
   if (s.kind == BodyKind::Static) {
-    s.object = std::make_unique<btCollisionObject>();
-    s.object->setCollisionShape(s.collisionShape.get());
-    s.object->setWorldTransform(transform);
-    s.object->setFriction(desc.friction);
-    s.object->setRestitution(desc.bounciness);
+    b.object = std::make_unique<btCollisionObject>();
+    b.object->setCollisionShape(b.collisionShape.get());
+    b.object->setWorldTransform(transform);
+    b.object->setFriction(desc.friction);
+    b.object->setRestitution(desc.bounciness);
   } else {
     const bool dynamic = s.kind == BodyKind::Dynamic;
     const float mass = dynamic ? s.mass : 0.0f;
-    const btVector3 inertia = dynamic ? InertiaOf(*s.collisionShape, mass) : btVector3(0, 0, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, s.collisionShape.get(), inertia);
+    const btVector3 inertia = dynamic ? InertiaOf(*b.collisionShape, mass) : btVector3(0, 0, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.collisionShape.get(), inertia);
     info.m_startWorldTransform = transform;
     info.m_friction = desc.friction;
     info.m_restitution = desc.bounciness;
@@ -151,13 +160,14 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
                               btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
     }
-    s.object = std::move(body);
+    b.object = std::move(body);
     ApplyGravityFlag(s);
   }
   if (s.isTrigger) {
-    s.object->setCollisionFlags(s.object->getCollisionFlags() |
+    b.object->setCollisionFlags(b.object->getCollisionFlags() |
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
   }
+  b.object->setUserIndex(static_cast<int>(&s - slots.data()));
 }
 
 void PhysicsWorld::Impl::ApplyGravityFlag(BodySlot& s) {
@@ -180,9 +190,9 @@ void PhysicsWorld::Impl::AddToWorld(BodySlot& s) {
     world.addRigidBody(rb, group, mask);
     rb->activate(true);
   } else {
-    world.addCollisionObject(s.object.get(), group, mask);
+    world.addCollisionObject(s.Object(), group, mask);
     // A sleeping static keeps its bounds out of the per-step refresh.
-    s.object->forceActivationState(ISLAND_SLEEPING);
+    s.Object()->forceActivationState(ISLAND_SLEEPING);
   }
   s.inWorld = true;
 }
@@ -191,7 +201,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& s) {
   if (btRigidBody* rb = s.Rigid()) {
     world.removeRigidBody(rb);
   } else {
-    world.removeCollisionObject(s.object.get());
+    world.removeCollisionObject(s.Object());
   }
   s.inWorld = false;
 }
@@ -261,18 +271,17 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
   s.userData = desc.userData;
   s.useGravity = desc.useGravity;
   s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : desc.mass;
-  s.shapeDesc = desc.shape;
-  s.shapeDesc.vertices = {};
-  s.shapeDesc.indices = {};
-  s.scale = desc.scale;
-  s.shape = ScaleShape(desc.shape, desc.scale);
   if (s.kind == BodyKind::BulkStatic) {
-    s.shape.type = ShapeType::Box;
-    s.bulkPose = {desc.position, desc.rotation};
-    s.bulkIndex = w.bulk.Add(w.BulkBoxOf(s), index, s.layer, s.isTrigger, false);
+    const BulkPart part{{desc.position, desc.rotation}, desc.shape.halfExtents, desc.shape.center,
+                        desc.scale};
+    const ScaledShape shape = part.Scaled();
+    const OrientedBox box =
+        PlaceBox(shape, desc.position + desc.rotation * shape.center, desc.rotation);
+    s.bulkIndex = w.bulk.Add(box, index, s.layer, s.isTrigger, false);
+    if (static_cast<size_t>(s.bulkIndex) >= w.bulkParts.size()) w.bulkParts.resize(s.bulkIndex + 1);
+    w.bulkParts[s.bulkIndex] = part;
   } else {
     w.BuildBulletBody(s, desc);
-    s.object->setUserIndex(static_cast<int>(index));
   }
   ++w.bodyCount;
   if (desc.enabled) w.Enable(s);
@@ -300,6 +309,7 @@ size_t PhysicsWorld::BodyCount() const { return impl_->bodyCount; }
 void PhysicsWorld::Reserve(size_t bodies) {
   impl_->slots.reserve(bodies);
   impl_->bulk.Reserve(bodies);
+  impl_->bulkParts.reserve(bodies);
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
@@ -326,18 +336,18 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
   assert(s && "SetPose: the body was destroyed");
   if (!s) return;
   if (s->kind == BodyKind::BulkStatic) {
-    s->bulkPose = {position, rotation};
+    w.bulkParts[s->bulkIndex].pose = {position, rotation};
     w.bulk.SetBox(s->bulkIndex, w.BulkBoxOf(*s));
     return;
   }
   const btTransform t = w.ColliderTransform(*s, position, rotation);
-  s->object->setWorldTransform(t);
+  s->Object()->setWorldTransform(t);
   if (btRigidBody* rb = s->Rigid()) {
     // A teleport, not a move: no velocity is derived from it.
     rb->setInterpolationWorldTransform(t);
     if (s->kind == BodyKind::Dynamic) rb->activate(true);
   }
-  if (s->inWorld) w.world.updateSingleAabb(s->object.get());
+  if (s->inWorld) w.world.updateSingleAabb(s->Object());
 }
 
 Pose PhysicsWorld::GetPose(BodyId id) const {
@@ -352,23 +362,23 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   assert(s && "SetScale: the body was destroyed");
   if (!s) return;
   const Pose pose = w.PoseOf(*s);
-  s->scale = scale;
-  s->shape = ScaleShape(s->shapeDesc, scale);
   if (s->kind == BodyKind::BulkStatic) {
-    s->shape.type = ShapeType::Box;
+    w.bulkParts[s->bulkIndex].scale = scale;
     w.bulk.SetBox(s->bulkIndex, w.BulkBoxOf(*s));
     return;
   }
+  BulletBody& b = *s->bullet;
   const bool wasIn = s->inWorld;
   if (wasIn) w.RemoveFromWorld(*s);
-  if (s->mesh) {
-    s->collisionShape->setLocalScaling(ToBt(s->shape.meshScale));
+  b.shape = ScaleShape(b.shapeDesc, scale);
+  if (b.mesh) {
+    b.collisionShape->setLocalScaling(ToBt(b.shape.meshScale));
   } else {
     w.BuildShape(*s);
-    s->object->setCollisionShape(s->collisionShape.get());
+    b.object->setCollisionShape(b.collisionShape.get());
   }
   if (btRigidBody* rb = s->Rigid(); rb && s->kind == BodyKind::Dynamic) {
-    rb->setMassProps(s->mass, InertiaOf(*s->collisionShape, s->mass));
+    rb->setMassProps(s->mass, InertiaOf(*b.collisionShape, s->mass));
     rb->updateInertiaTensor();
     rb->setGravity(btVector3(rb->getGravity()));
   }
@@ -382,7 +392,7 @@ Aabb PhysicsWorld::WorldBounds(BodyId id) const {
   if (!s) return {};
   if (s->kind == BodyKind::BulkStatic) return impl_->bulk.Get(s->bulkIndex).bounds;
   btVector3 lo, hi;
-  s->collisionShape->getAabb(s->object->getWorldTransform(), lo, hi);
+  s->bullet->collisionShape->getAabb(s->Object()->getWorldTransform(), lo, hi);
   return {ToGlm(lo), ToGlm(hi)};
 }
 
@@ -425,8 +435,8 @@ void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
     impl_->bulk.SetTrigger(s->bulkIndex, isTrigger);
     return;
   }
-  const int flags = s->object->getCollisionFlags();
-  s->object->setCollisionFlags(isTrigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+  const int flags = s->Object()->getCollisionFlags();
+  s->Object()->setCollisionFlags(isTrigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                          : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
   impl_->Reinsert(*s);
 }
@@ -454,7 +464,7 @@ void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
     s->kind = BodyKind::Kinematic;
   } else {
     rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    rb->setMassProps(s->mass, InertiaOf(*s->collisionShape, s->mass));
+    rb->setMassProps(s->mass, InertiaOf(*s->bullet->collisionShape, s->mass));
     rb->forceActivationState(ACTIVE_TAG);
     s->kind = BodyKind::Dynamic;
   }
@@ -490,7 +500,7 @@ void PhysicsWorld::SetMass(BodyId id, float mass) {
   s->mass = ValidMass(mass);
   if (s->kind != BodyKind::Dynamic) return;
   btRigidBody* rb = s->Rigid();
-  rb->setMassProps(s->mass, InertiaOf(*s->collisionShape, s->mass));
+  rb->setMassProps(s->mass, InertiaOf(*s->bullet->collisionShape, s->mass));
   rb->updateInertiaTensor();
   // Bullet keeps gravity as a force; recompute it for the new mass.
   rb->setGravity(btVector3(rb->getGravity()));
@@ -535,7 +545,7 @@ void PhysicsWorld::MovePosition(BodyId id, const glm::vec3& position) {
   BodySlot* s = impl_->Find(id);
   assert(s && s->IsRigid() && "MovePosition: needs a live kinematic or dynamic body");
   if (!s || !s->IsRigid()) return;
-  s->movePosition = position;
+  s->bullet->movePosition = position;
   s->hasMovePosition = true;
   if (!s->moveQueued) impl_->pendingMoves.push_back(id);
   s->moveQueued = true;
@@ -545,7 +555,7 @@ void PhysicsWorld::MoveRotation(BodyId id, const glm::quat& rotation) {
   BodySlot* s = impl_->Find(id);
   assert(s && s->IsRigid() && "MoveRotation: needs a live kinematic or dynamic body");
   if (!s || !s->IsRigid()) return;
-  s->moveRotation = rotation;
+  s->bullet->moveRotation = rotation;
   s->hasMoveRotation = true;
   if (!s->moveQueued) impl_->pendingMoves.push_back(id);
   s->moveQueued = true;

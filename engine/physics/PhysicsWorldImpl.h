@@ -18,14 +18,37 @@
 
 namespace engine::physics {
 
+// What only bodies kept in Bullet need.
+struct BulletBody {
+  ShapeDesc shapeDesc;  // as created, without mesh data
+  ScaledShape shape;
+  glm::vec3 movePosition{0.0f};
+  glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionShape> collisionShape;
+  std::unique_ptr<btCollisionObject> object;
+
+  btRigidBody* Rigid() const { return btRigidBody::upcast(object.get()); }
+};
+
+// What only BulkStatic boxes need, beside their grid entry. Kept small: a
+// level holds thousands.
+struct BulkPart {
+  Pose pose;
+  glm::vec3 halfExtents{0.5f};  // as created, before scale
+  glm::vec3 center{0.0f};
+  glm::vec3 scale{1.0f};
+
+  ScaledShape Scaled() const { return ScaleShape(ShapeDesc::Box(halfExtents, center), scale); }
+};
+
 struct BodySlot {
   uint32_t generation = 1;
   // Moves on whenever the body leaves the world (disabled or destroyed).
   uint32_t contactStamp = 0;
   uint32_t nextFree = BodyId::kNoIndex;
-  bool alive = false;
-
   BodyKind kind = BodyKind::Static;
+  bool alive = false;
   bool enabled = false;
   bool inWorld = false;  // in Bullet's world
   bool isTrigger = false;
@@ -34,23 +57,14 @@ struct BodySlot {
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
   uint32_t layer = 0;
-  uint64_t userData = 0;
   float mass = 1.0f;
+  uint64_t userData = 0;
   int32_t bulkIndex = -1;
   int32_t probeIndex = -1;  // position in Impl::probes while enabled and moving
+  std::unique_ptr<BulletBody> bullet;  // null for BulkStatic
 
-  ShapeDesc shapeDesc;  // as created, without mesh data
-  glm::vec3 scale{1.0f};
-  ScaledShape shape;
-  Pose bulkPose;  // BulkStatic only; Bullet bodies keep their pose in Bullet
-  glm::vec3 movePosition{0.0f};
-  glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-  std::unique_ptr<btTriangleMesh> mesh;
-  std::unique_ptr<btCollisionShape> collisionShape;
-  std::unique_ptr<btCollisionObject> object;
-
-  btRigidBody* Rigid() const { return btRigidBody::upcast(object.get()); }
+  btRigidBody* Rigid() const { return bullet ? bullet->Rigid() : nullptr; }
+  btCollisionObject* Object() const { return bullet->object.get(); }
   bool IsRigid() const { return kind == BodyKind::Kinematic || kind == BodyKind::Dynamic; }
 };
 
@@ -77,6 +91,7 @@ struct PhysicsWorld::Impl {
   uint32_t freeHead = BodyId::kNoIndex;
   size_t bodyCount = 0;
   BulkBoxGrid bulk;
+  std::vector<BulkPart> bulkParts;  // by grid index
   std::vector<uint32_t> probes;  // enabled kinematic and dynamic bodies
   std::vector<BodyId> pendingMoves;
   ContactTracker tracker;

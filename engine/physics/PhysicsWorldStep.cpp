@@ -20,8 +20,8 @@ void PhysicsWorld::Impl::ApplyPendingMoves() {
     BodySlot* s = Find(id);
     if (!s) continue;
     const Pose now = PoseOf(*s);
-    const glm::quat rotation = s->hasMoveRotation ? s->moveRotation : now.rotation;
-    const glm::vec3 position = s->hasMovePosition ? s->movePosition : now.position;
+    const glm::quat rotation = s->hasMoveRotation ? s->bullet->moveRotation : now.rotation;
+    const glm::vec3 position = s->hasMovePosition ? s->bullet->movePosition : now.position;
     s->moveQueued = s->hasMovePosition = s->hasMoveRotation = false;
     btRigidBody* rb = s->Rigid();
     if (!s->enabled || !rb) continue;

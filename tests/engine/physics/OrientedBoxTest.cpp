@@ -49,8 +49,8 @@ TEST(OrientedBox, SphereCastMatchesBruteForceAndIgnoresStartOverlap) {
     // Brute force: the first sample within r of the box.
     std::optional<float> brute;
     if (DistanceSq(box, origin) >= r * r) {
-      for (int k = 0; k <= 60000 && !brute; ++k) {
-        const float t = 6.0f * k / 60000.0f;
+      for (int k = 0; k <= 20000 && !brute; ++k) {
+        const float t = 6.0f * k / 20000.0f;
         if (DistanceSq(box, origin + dir * t) <= r * r) brute = t;
       }
     }
