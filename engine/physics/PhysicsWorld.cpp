@@ -270,7 +270,8 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
   s.layer = desc.layer & 31u;
   s.userData = desc.userData;
   s.useGravity = desc.useGravity;
-  s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : desc.mass;
+  // A kinematic body's mass matters only once it turns dynamic.
+  s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : (desc.mass > 0.0f ? desc.mass : 1.0f);
   if (s.kind == BodyKind::BulkStatic) {
     const BulkPart part{{desc.position, desc.rotation}, desc.shape.halfExtents, desc.shape.center,
                         desc.scale};
