@@ -39,6 +39,16 @@ void Slider::SetNormalizedValue(float fraction) {
   SetValue(minValue_ + (maxValue_ - minValue_) * std::clamp(fraction, 0.0f, 1.0f));
 }
 
+void Slider::SetFillRect(Handle<RectTransform> fill) {
+  fillRect_ = fill;
+  UpdateVisuals();
+}
+
+void Slider::SetHandleRect(Handle<RectTransform> handle) {
+  handleRect_ = handle;
+  UpdateVisuals();
+}
+
 void Slider::UpdateVisuals() {
   float t = NormalizedValue();
   if (RectTransform* fill = fillRect_.Get()) {

@@ -28,6 +28,10 @@ class Slider : public Component {
   float NormalizedValue() const;
   void SetNormalizedValue(float fraction);
 
+  // The rects that show the value; either may be none.
+  void SetFillRect(Handle<RectTransform> fill);
+  void SetHandleRect(Handle<RectTransform> handle);
+
  private:
   void UpdateVisuals();
 
