@@ -152,7 +152,10 @@ bool FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
   if (j.is_string()) {
     auto c = ParseHtmlColor(j.get<std::string>());
     if (!c) {
-      ctx.Error("'" + j.get<std::string>() + "' is not an HTML colour");
+      std::string message = j.get<std::string>();
+      message.insert(0, 1, '\'');
+      message.append("' is not an HTML colour");
+      ctx.Error(message);
       return false;
     }
     out = *c;

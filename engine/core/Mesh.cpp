@@ -1,6 +1,7 @@
 #include "engine/core/Mesh.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include <glm/gtc/constants.hpp>
@@ -29,11 +30,12 @@ Mesh MakeBox(glm::vec3 h) {
   return m;
 }
 
-Mesh MakePlane() {
+Mesh MakePlane(float width = 10, float depth = 10) {
   Mesh m;
   for (int row = 0; row <= 10; ++row)
     for (int col = 0; col <= 10; ++col) {
-      m.vertices.push_back({5.0f - static_cast<float>(col), 0, 5.0f - static_cast<float>(row)});
+      m.vertices.push_back({width * (0.5f - static_cast<float>(col) / 10.0f), 0,
+                            depth * (0.5f - static_cast<float>(row) / 10.0f)});
       m.normals.push_back({0, 1, 0});
       m.uvs.push_back({1.0f - col / 10.0f, 1.0f - row / 10.0f});
     }
@@ -114,8 +116,21 @@ Mesh MakeQuad() {
   return m;
 }
 
+// "Plane<W>x<D>", e.g. "Plane16x24": the plane grid at that size.
+bool ParsePlaneSize(const std::string& name, float& w, float& d) {
+  if (name.size() < 8 || name.compare(0, 5, "Plane") != 0) return false;
+  char* end = nullptr;
+  w = std::strtof(name.c_str() + 5, &end);
+  if (!end || *end != 'x') return false;
+  char* end2 = nullptr;
+  d = std::strtof(end + 1, &end2);
+  return end2 && *end2 == '\0' && w > 0 && d > 0 && w < 10000 && d < 10000;
+}
+
 Mesh Build(const std::string& name) {
   if (name == "Plane") return MakePlane();
+  float w, d;
+  if (ParsePlaneSize(name, w, d)) return MakePlane(w, d);
   if (name == "Cube") return MakeBox(glm::vec3(0.5f));
   if (name == "Leaf") return MakeBox({0.5f, 0.08f, 0.5f});
   if (name == "Quad") return MakeQuad();

@@ -21,7 +21,8 @@ class Mesh {
   // The engine's built-in meshes:
   //   "Plane": 10 x 10 units on the XZ plane as an 11 x 11 vertex grid;
   //            vertex 0 at (+5, 0, +5), 10 at (-5, 0, +5), 110 at (+5, 0, -5),
-  //            120 at (-5, 0, -5).
+  //            120 at (-5, 0, -5). "Plane<W>x<D>" (e.g. "Plane16x24") is the
+  //            same grid W wide along x and D deep along z.
   //   "Cube": unit cube centred on the origin.  "Quad": unit square on XY.
   //   "Sphere": radius 0.5.  "Capsule": radius 0.5, height 2, along Y.
   //   "Cylinder": radius 0.5, height 2, along Y.  "Leaf": a thin 1 x 1 blade.

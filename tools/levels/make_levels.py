@@ -176,7 +176,7 @@ def level(n, spacing):
 
 def machine():
     return {
-        "name": "Player", "id": "player", "tag": "Player", "layer": "Player", "position": [0, GROUND_Y, -1],
+        "name": "Player", "id": "player", "tag": "Player", "layer": "Player", "position": [0, GROUND_Y, -5.6],
         "components": [
             {"type": "PlayerController", "speed": 7.5, "roationSpeed": 10, "floatingJoystick": "joystick",
              "followCamera": "followCam", "leavesParticleSystem": "gatherFx", "boxStorage": "box",

@@ -1,0 +1,177 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/UIManager.h"
+#include "game/leaves/LeavesSpawner.h"
+#include "game/leaves/LevelController.h"
+#include "game/leaves/PlayerController.h"
+#include "game/leaves/SpawnAreaBoundaries.h"
+
+namespace app {
+namespace {
+
+constexpr int kFingerId = 1;
+// How far the mouth reaches ahead of the machine's centre, and the width of
+// road it clears.
+constexpr float kMouthAhead = 1.6f;
+constexpr float kRowSpacing = 2.4f;
+
+int OpenArea(const game::PlayerController& p) {
+  if (p.ClampPosZ > game::LevelController::Area2ClampZ + 0.01f) return 2;
+  if (p.ClampPosZ > game::LevelController::Area1ClampZ + 0.01f) return 1;
+  return 0;
+}
+
+game::LeavesSpawner* SpawnerOf(int area) {
+  game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  if (!level || area >= static_cast<int>(level->leavesSpawners.size())) return nullptr;
+  return level->leavesSpawners[static_cast<size_t>(area)].Get();
+}
+
+// The centre of a button's rect in screen pixels, if the button is showing.
+bool ButtonCentre(engine::GameObject& panel, glm::vec2& out) {
+  if (!panel.ActiveInHierarchy()) return false;
+  auto* button = panel.GetComponentInChildren<engine::ui::Button>();
+  if (!button) return false;
+  auto* rect = button->GetComponent<engine::ui::RectTransform>();
+  if (!rect) return false;
+  out = rect->WorldRect().Center();
+  return true;
+}
+
+}  // namespace
+
+void AutoPlayer::Press(const glm::vec2& screen) {
+  engine::ui::Input::QueuePointer({kFingerId, engine::ui::PointerPhase::Down, screen});
+  finger_ = Finger::Down;
+  pressPoint_ = screen;
+}
+
+void AutoPlayer::MoveTo(const glm::vec2& screen) {
+  engine::ui::Input::QueuePointer({kFingerId, engine::ui::PointerPhase::Move, screen});
+}
+
+void AutoPlayer::Release() {
+  if (finger_ == Finger::Up) return;
+  engine::ui::Input::QueuePointer({kFingerId, engine::ui::PointerPhase::Up, pressPoint_});
+  finger_ = Finger::Up;
+}
+
+bool AutoPlayer::TapVisibleButton() {
+  game::UIManager* ui = game::UIManager::Instance;
+  if (!ui) return false;
+  for (auto* panel : {ui->endLevelPanel.Get(), ui->restartPanel.Get(), ui->settingsPanel.Get()}) {
+    glm::vec2 centre;
+    if (!panel || !ButtonCentre(*panel, centre)) continue;
+    Release();
+    // Look at the panel for a moment, as a person would, then tap.
+    if (++panelFrames_ < 20 || tapCooldown_ > 0) return true;
+    engine::ui::Input::QueuePointer({kFingerId + 1, engine::ui::PointerPhase::Down, centre});
+    engine::ui::Input::QueuePointer({kFingerId + 1, engine::ui::PointerPhase::Up, centre});
+    ++presses_;
+    panelFrames_ = 0;
+    tapCooldown_ = 30;
+    plannedArea_ = -1;
+    return true;
+  }
+  panelFrames_ = 0;
+  return false;
+}
+
+void AutoPlayer::BeforeFrame() {
+  if (tapCooldown_ > 0) --tapCooldown_;
+  if (!game::GameController::Instance || !game::PlayerController::Instance || !game::LevelManager::Instance) return;
+  if (TapVisibleButton()) return;
+  if (game::GameController::Instance->IsLevelCompleted()) {
+    Release();
+    return;
+  }
+  Drive();
+}
+
+// A lawnmower route over the area: rows across x, the machine's centre a
+// mouth's reach behind the row it clears.
+void AutoPlayer::PlanArea(int area) {
+  route_.clear();
+  next_ = 0;
+  plannedArea_ = area;
+  game::LeavesSpawner* spawner = SpawnerOf(area);
+  if (!spawner) return;
+  auto* bounds = spawner->GetComponent<game::SpawnAreaBoundaries>();
+  if (!bounds) return;
+  glm::vec3 lo = bounds->BottomLeftCorner, hi = bounds->TopRightCorner;
+  bool leftToRight = true;
+  for (float z = lo.z + 0.8f; z < hi.z + kRowSpacing * 0.5f; z += kRowSpacing) {
+    float rowZ = std::min(z, hi.z - 0.4f);
+    float a = lo.x - kMouthAhead + 0.6f, b = hi.x + kMouthAhead - 0.6f;
+    route_.push_back({leftToRight ? a : b, 0, rowZ});
+    route_.push_back({leftToRight ? b : a, 0, rowZ});
+    leftToRight = !leftToRight;
+  }
+}
+
+bool AutoPlayer::NearestLeaf(int area, glm::vec3& out) const {
+  game::LeavesSpawner* spawner = SpawnerOf(area);
+  if (!spawner) return false;
+  glm::vec3 from = game::PlayerController::Instance->transform().Position();
+  float best = std::numeric_limits<float>::max();
+  for (engine::Transform* child : spawner->transform().Children()) {
+    if (!child->gameObject().ActiveInHierarchy()) continue;
+    glm::vec3 p = child->Position();
+    float d = glm::dot(p - from, p - from);
+    if (d < best) {
+      best = d;
+      out = p;
+    }
+  }
+  return best < std::numeric_limits<float>::max();
+}
+
+glm::vec2 AutoPlayer::StickFor(const glm::vec3& dir) const {
+  auto* cam = game::PlayerController::Instance->followCamera.Get();
+  glm::vec3 f = cam ? cam->Forward() : glm::vec3(0, 0, 1);
+  f.y = 0;
+  f = glm::length(f) > 1e-5f ? glm::normalize(f) : glm::vec3(0, 0, 1);
+  glm::vec3 r(f.z, 0, -f.x);
+  return {glm::dot(dir, r), glm::dot(dir, f)};
+}
+
+void AutoPlayer::Drive() {
+  game::PlayerController& machine = *game::PlayerController::Instance;
+  int area = OpenArea(machine);
+  if (area != plannedArea_) PlanArea(area);
+  glm::vec3 pos = machine.transform().Position();
+  glm::vec3 target;
+  if (next_ < route_.size()) {
+    target = route_[next_];
+    glm::vec2 d(target.x - pos.x, target.z - pos.z);
+    if (glm::length(d) < 0.6f) ++next_;
+  } else if (!NearestLeaf(area, target)) {
+    target = pos;
+  }
+  glm::vec3 dir(target.x - pos.x, 0, target.z - pos.z);
+  float len = glm::length(dir);
+  glm::vec2 stick = len > 0.05f ? StickFor(dir / len) : glm::vec2(0);
+
+  int w = engine::ui::Screen::Width(), h = engine::ui::Screen::Height();
+  glm::vec2 press(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.3f);
+  if (finger_ == Finger::Up) {
+    Press(press);
+    return;
+  }
+  float radiusPx = 0.28f * static_cast<float>(std::min(w, h));
+  MoveTo(pressPoint_ + stick * radiusPx);
+}
+
+}  // namespace app

@@ -1,0 +1,130 @@
+// Benchmarks of the leaf game's hot paths on the real assets: filling the
+// pool, laying out the largest level, and whole frames while collecting.
+// Run a release build:  build/release/bench/leafgame_bench --benchmark_filter=Leaf
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
+#include "game/RegisterComponents.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/leaves/LevelController.h"
+#include "game/leaves/ObjectPooler.h"
+#include "game/leaves/PlayerController.h"
+
+namespace {
+
+struct Game {
+  std::unique_ptr<engine::Engine> engine;
+  std::filesystem::path data;
+
+  explicit Game(int level) {
+    static bool once = [] {
+      game::RegisterComponents();
+      engine::Log::SetEchoToStderr(false, false);
+      return true;
+    }();
+    (void)once;
+    data = std::filesystem::temp_directory_path() / "leafgame-bench";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine::Application::SetPersistentDataPath(data);
+    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
+    game::SaveSystem::SavePlayerData({1, 1, level});
+    engine::Time::ResetForNewRun();
+    engine::Random::InitState(7);
+    engine::tween::TweenManager::Default().KillAll();
+    engine::ui::Input::Reset();
+    engine::ui::Screen::SetSize(540, 960);
+    engine = std::make_unique<engine::Engine>();
+    game::InstallSystems(*engine);
+    engine->LoadScene("MainScene");
+    engine->SetApplicationPaused(false);
+    Frames(2);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Tick(1.0f / 60.0f);
+  }
+};
+
+// The pool's first frame: 15,000 leaf copies from the leaf template.
+void BM_LeafPoolFill15000(benchmark::State& state) {
+  Game g(1);
+  auto leaf = engine::Assets::Get().LoadTemplate("Leaf");
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Scene& scene = g.engine->ResetScene("pool");
+    auto* pool = scene.CreateObject("Pool").AddComponent<game::ObjectPooler>();
+    pool->itemsToPool = {{leaf, 15000, true, false}};
+    state.ResumeTiming();
+    pool->Start();
+    benchmark::DoNotOptimize(pool->pooledObjects.data());
+  }
+  state.counters["copies"] = 15000;
+}
+BENCHMARK(BM_LeafPoolFill15000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A level reset of the largest level: every leaf laid out again.
+void BM_LeafLayoutLargestLevel(benchmark::State& state) {
+  Game g(5);
+  game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  int leaves = 0;
+  for (auto _ : state) level->ResetToDefault();
+  for (auto& h : game::ObjectPooler::SharedInstance->pooledObjects) leaves += h && h->ActiveInHierarchy();
+  state.counters["leaves"] = leaves;
+}
+BENCHMARK(BM_LeafLayoutLargestLevel)->Unit(benchmark::kMillisecond);
+
+// Whole frames of the largest level while the machine drives through the
+// carpet at full speed, swallowing leaves.
+void BM_LeafFrameWhileCollecting(benchmark::State& state) {
+  Game g(5);
+  glm::vec2 stick(270, 300);
+  engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, stick});
+  g.Frames(1);
+  game::PlayerController& machine = *game::PlayerController::Instance;
+  int frame = 0, before = machine.leavesCollected;
+  for (auto _ : state) {
+    // Sweep left and right across area 1 so that the mouth is always in leaves.
+    float side = (frame / 120) % 2 == 0 ? 1.0f : -1.0f;
+    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Move, stick + glm::vec2(120 * side, 25)});
+    g.engine->Tick(1.0f / 60.0f);
+    if (++frame % 1200 == 0) {
+      state.PauseTiming();
+      machine.ResetToDefault();
+      game::LevelManager::Instance->CurrentLevelController()->ResetToDefault();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["leaves/frame"] =
+      benchmark::Counter(static_cast<double>(machine.leavesCollected - before) / std::max(frame % 1200, 1));
+}
+BENCHMARK(BM_LeafFrameWhileCollecting)->Unit(benchmark::kMicrosecond)->Iterations(1100);
+
+// Peak resident memory of a process that has played the largest level.
+void BM_LeafResidentMemory(benchmark::State& state) {
+  Game g(5);
+  for (auto _ : state) g.Frames(60);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  double peakKb = 0;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) peakKb = std::stod(line.substr(6));
+  state.counters["peak_MB"] = peakKb / 1024.0;
+}
+BENCHMARK(BM_LeafResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

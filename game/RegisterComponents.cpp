@@ -1,0 +1,61 @@
+#include "game/RegisterComponents.h"
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/ButtonActions.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/UIManager.h"
+#include "game/input/RegisterInput.h"
+#include "game/leaves/DoorController.h"
+#include "game/leaves/LeavesSpawner.h"
+#include "game/leaves/LevelController.h"
+#include "game/leaves/ObjectPooler.h"
+#include "game/leaves/PlayerController.h"
+#include "game/leaves/PlayerLeavesTransmitter.h"
+#include "game/leaves/SpawnAreaBoundaries.h"
+
+namespace game {
+
+void RegisterComponents() {
+  using engine::ComponentRegistry;
+  engine::RegisterPhysicsComponents();
+  engine::render::RegisterRenderComponents();
+  engine::camera::RegisterCameraComponents();
+  engine::ui::RegisterUiComponents();
+  RegisterInputComponents();
+
+  // The pool fills before anyone's first frame asks it for copies.
+  ComponentRegistry::Register<ObjectPooler>(-100);
+  ComponentRegistry::Register<GameController>();
+  ComponentRegistry::Register<LevelManager>(-10);
+  ComponentRegistry::Register<UIManager>();
+  ComponentRegistry::Register<PlayerController>();
+  ComponentRegistry::Register<LeafCollector>();
+  ComponentRegistry::Register<SpawnAreaBoundaries>();
+  ComponentRegistry::Register<LeavesSpawner>();
+  ComponentRegistry::Register<ReadImage>();
+  ComponentRegistry::Register<LevelController>();
+  ComponentRegistry::Register<RandomRipples>();
+  ComponentRegistry::Register<DoorController>();
+  ComponentRegistry::Register<PlayerLeavesTransmitter>();
+
+  using engine::ui::ButtonActions;
+  ButtonActions::Register<GameController>("RestartButtonMenu", &GameController::RestartButtonMenu);
+  ButtonActions::Register<GameController>("SettingButtonMenu", &GameController::SettingButtonMenu);
+  ButtonActions::Register<GameController>("PlayButtonMenu", &GameController::PlayButtonMenu);
+  ButtonActions::Register<GameController>("LoadNextLevelMenuButton", &GameController::LoadNextLevelMenuButton);
+}
+
+void InstallSystems(engine::Engine& engine) {
+  engine::ui::InstallUi(engine);
+  engine::InstallPhysics(engine);
+  engine::tween::InstallTweens(engine);
+}
+
+}  // namespace game

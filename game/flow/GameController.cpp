@@ -1,0 +1,184 @@
+#include "game/flow/GameController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
+#include "game/analytics/EventLogger.h"
+#include "game/flow/GlobalSettings.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/flow/UIManager.h"
+#include "game/input/FloatingJoystick.h"
+#include "game/leaves/LevelController.h"
+#include "game/leaves/PlayerController.h"
+
+namespace game {
+
+GameController* GameController::Instance = nullptr;
+engine::Notification<GameEvent> GameController::OnGameEvent;
+std::optional<PlayerData> GameController::PlayerData;
+
+const char* ToString(GameEvent e) {
+  switch (e) {
+    case GameEvent::InitPlayer: return "InitPlayer";
+    case GameEvent::LevelStarted: return "LevelStarted";
+    case GameEvent::PlayerPassFinishLine: return "PlayerPassFinishLine";
+    case GameEvent::LevelCompleted: return "LevelCompleted";
+    case GameEvent::PlayerDie: return "PlayerDie";
+  }
+  return "Unknown";
+}
+
+void GameController::Reflect(engine::FieldBuilder<GameController>& f) {
+  f.Field("cameraBrain", &GameController::cameraBrain).Field("finishCam", &GameController::finishCam);
+}
+
+void GameController::Awake() {
+  Instance = this;
+  OnGameEvent.Add(this, &GameController::GameEventsListener);
+  FloatingJoystick::IsDragging.Add(this, &GameController::DragDetector_OnDrag);
+  GlobalSettings::ApplySettings();
+  InitAndLoadData();
+}
+
+void GameController::InitAndLoadData() {
+  PlayerData = SaveSystem::LoadPlayerData();
+  std::chrono::system_clock::time_point registered;
+  if (!PlayerData) {
+    registered = engine::WallClock::UtcNow();
+    game::PlayerData fresh;
+    fresh.regDate = engine::WallClock::ToFileTime(registered);
+    fresh.sessionCount = 1;
+    fresh.currentLevel = 1;
+    PlayerData = fresh;
+    SaveSystem::SavePlayerData(*PlayerData);
+  } else if (PlayerData->regDate == 0) {
+    registered = engine::WallClock::UtcNow();
+    PlayerData->regDate = engine::WallClock::ToFileTime(registered);
+    SaveSystem::SavePlayerData(*PlayerData);
+  } else {
+    EventLogger::LogDaysAfterRegistration(engine::WallClock::FromFileTime(PlayerData->regDate));
+    return;
+  }
+  EventLogger::LogRegistrationDate(engine::WallClock::FormatIso(registered));
+  EventLogger::LogDaysAfterRegistration(engine::WallClock::FromFileTime(PlayerData->regDate));
+}
+
+void GameController::Start() {
+  LevelManager::Instance->LoadCurrentLevel();
+  ResetLevel();
+}
+
+void GameController::ResetLevel() {
+  isLevelCompleted = false;
+  isLevelStarted = false;
+  if (LevelController* level = LevelManager::Instance->CurrentLevelController()) {
+    level->ResetToDefault();
+  } else {
+    // No usable level template at all: keep the menus working and say why once.
+    engine::Log::Error("GameController: no level is loaded; check the ObjectsLevel templates");
+  }
+  UnpauseGame();
+  PlayerController::Instance->ResetToDefault();
+  UIManager::Instance->ShowHomeScreen();
+  UIManager::Instance->UpdateCurrentLevelText();
+}
+
+void GameController::DragDetector_OnDrag(bool isDragging) {
+  if (isDragging && !isLevelStarted) {
+    isLevelStarted = true;
+    RestartLevel();
+  }
+}
+
+void GameController::StartLevel() { RestartLevel(); }
+
+void GameController::RestartLevel() {
+  UIManager::Instance->HideAllMenus();
+  PlayerController::Instance->ResetToDefault();
+  UnpauseGame();
+  EventLogger::LogLevelStart(LevelManager::Instance->CurrentLevel());
+}
+
+void GameController::PauseGame() {
+  engine::Time::SetTimeScale(0);
+  isLevelPaused = true;
+}
+
+void GameController::UnpauseGame() {
+  engine::Time::SetTimeScale(1);
+  isLevelPaused = false;
+  UIManager::Instance->HideAllMenus();
+}
+
+void GameController::OnGameEventOuter(GameEvent gameEvent) { OnGameEvent.Invoke(gameEvent); }
+
+void GameController::GameEventsListener(GameEvent gameEvent) {
+  LevelManager& levels = *LevelManager::Instance;
+  switch (gameEvent) {
+    case GameEvent::LevelCompleted: {
+      if (isLevelCompleted) return;
+      isLevelCompleted = true;
+      levels.SetCurrentLevel(levels.CurrentLevel() + 1);
+      PlayerData->currentLevel = levels.CurrentLevel();
+      SaveSystem::SavePlayerData(*PlayerData);
+      UIManager::Instance->ShowLevelCompletedMenu(1.0f);
+      int n = levels.CurrentLevel();
+      EventLogger::LogLastFinishedLevel(n);
+      EventLogger::LogLevelComplete(n);
+      return;
+    }
+    case GameEvent::PlayerDie:
+      if (isLevelPaused) return;
+      UIManager::Instance->ShowRestartLevelMenu();
+      EventLogger::LogLevelFail(levels.CurrentLevel(), ToString(gameEvent));
+      engine::Time::SetTimeScale(0);
+      isLevelPaused = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void GameController::RestartButtonMenu() {
+  engine::Log::Info("RestartButtonMenu");
+  ResetLevel();
+  EventLogger::LogLevelRestart(LevelManager::Instance->CurrentLevel());
+}
+
+void GameController::SettingButtonMenu() {
+  engine::Log::Info("SettingButtonMenu");
+  engine::Time::SetTimeScale(0);
+  isLevelPaused = true;
+  UIManager::Instance->ShowSettingsMenu();
+}
+
+void GameController::PlayButtonMenu() {
+  engine::Log::Info("PlayButtonMenu");
+  UnpauseGame();
+}
+
+void GameController::LoadNextLevelMenuButton() {
+  engine::Log::Info("LoadNextLevelMenuButton");
+  LevelManager::Instance->LoadNextLevel();
+}
+
+void GameController::OnApplicationPause(bool paused) {
+  if (paused) return;
+  PlayerData->sessionCount += 1;
+  SaveSystem::SavePlayerData(*PlayerData);
+  EventLogger::LogSessionCount(PlayerData->sessionCount);
+  EventLogger::LogGameStarted(PlayerData->sessionCount);
+}
+
+void GameController::ActivateStartCam() {
+  if (auto* brain = cameraBrain.Get()) brain->defaultBlend = 0;
+  if (auto* cam = finishCam.Get()) cam->SetPriority(9);
+}
+
+void GameController::ActivateFinishCam() {
+  if (auto* brain = cameraBrain.Get()) brain->defaultBlend = 2;
+  if (auto* cam = finishCam.Get()) cam->SetPriority(11);
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Image.h"
+#include "engine/core/Template.h"
+
+namespace game {
+
+class SpawnAreaBoundaries;
+
+// Carpets one area with leaves on a regular grid, each coloured from the
+// pixel of the area's image that lies under it, named after its colour
+// ("#RRGGBB") and sharing one property block per colour.
+class LeavesSpawner : public engine::Component {
+ public:
+  int amount = 0;
+  std::vector<std::shared_ptr<const engine::Template>> leafPrefabs;
+  engine::Handle<SpawnAreaBoundaries> spawnAreaBoundaries;
+  std::string leafTagToSpawn;
+  float distanceBetweenLeaves = 0;
+  int chanceToNotSpawnLeaf = 0;
+  std::shared_ptr<const engine::Image> image;
+
+  static void Reflect(engine::FieldBuilder<LeavesSpawner>& f);
+
+  const std::string& LeafTagToSpawn() const { return leafTagToSpawn; }
+
+  // Lays out the area, taking leaves from the front of gameObjects while it
+  // has any (the queue is shared by all spawners of the level), then from
+  // the pool.
+  void SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects);
+  // The same layout, every leaf from the pool.
+  void SpawnColored();
+  // A bell-shaped scatter of new copies of leafPrefabs.
+  void Spawn();
+  // Destroys at once the active leaves (tag "Leaf", with a mesh renderer) under the spawner.
+  void Clear();
+
+  static float RandomGaussian(float minValue = 0.0f, float maxValue = 1.0f);
+
+ private:
+  void Layout(std::deque<engine::Handle<engine::GameObject>>* queue);
+};
+
+// Builds wall and ground tiles from a black-and-white image on its first
+// frame: a white pixel makes a wall, a black one a ground tile.
+class ReadImage : public engine::Component {
+ public:
+  std::shared_ptr<const engine::Image> image;
+  std::shared_ptr<const engine::Template> wallObject;
+  std::shared_ptr<const engine::Template> groundObject;
+
+  static void Reflect(engine::FieldBuilder<ReadImage>& f) {
+    f.Field("image", &ReadImage::image).Field("wallObject", &ReadImage::wallObject).Field("groundObject", &ReadImage::groundObject);
+  }
+  void Start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,158 @@
+#include "game/leaves/LevelController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenManager.h"
+#include "game/flow/GameController.h"
+#include "game/leaves/DoorController.h"
+#include "game/leaves/LeavesSpawner.h"
+#include "game/leaves/ObjectPooler.h"
+#include "game/leaves/PlayerController.h"
+#include "game/leaves/SpawnAreaBoundaries.h"
+
+namespace game {
+
+// ---------------------------------------------------------------- ripples
+
+void RandomRipples::Awake() {
+  spawnAreaBoundaries = GetComponent<SpawnAreaBoundaries>();
+  CreateSequence();
+}
+
+void RandomRipples::CreateSequence() {
+  engine::Handle<RandomRipples> self(this);
+  ripplesTween = engine::tween::TweenManager::Default().CreateSequence();
+  ripplesTween.AppendInterval(0.3f).AppendCallback([self] {
+    if (RandomRipples* r = self.Get()) r->RippleStep();
+  });
+  ripplesTween.SetLoops(-1, engine::tween::LoopType::Restart).SetAutoKill(false).SetPaused(true);
+}
+
+void RandomRipples::RippleStep() {
+  SpawnAreaBoundaries* area = spawnAreaBoundaries.Get();
+  if (!area || !ObjectPooler::SharedInstance) return;
+  float x = engine::Random::Range(area->BottomLeftCorner.x, area->TopRightCorner.x);
+  float z = engine::Random::Range(area->BottomLeftCorner.z, area->TopRightCorner.z);
+  float y = transform().Position().y + 0.15f;
+  if (auto* ripple = ObjectPooler::SharedInstance->GetPooledParticle(rippleTagToSpawn)) {
+    ripple->transform().SetPosition({x, y, z});
+    ripple->Play();
+  }
+}
+
+void RandomRipples::EnableRipples() {
+  if (!ripplesTween.IsValid()) CreateSequence();
+  ripplesTween.Restart();
+}
+
+void RandomRipples::DisableRipples() {
+  if (ripplesTween.IsValid()) ripplesTween.Pause();
+}
+
+void RandomRipples::OnDestroy() { ripplesTween.Kill(); }
+
+// ---------------------------------------------------------------- level
+
+void LevelController::Reflect(engine::FieldBuilder<LevelController>& f) {
+  f.Field("percentToPassTheArea", &LevelController::percentToPassTheArea)
+      .Field("leavesSpawners", &LevelController::leavesSpawners)
+      .Field("randomRipples", &LevelController::randomRipples)
+      .Field("doorControllers", &LevelController::doorControllers);
+}
+
+namespace {
+template <class F>
+void ForEachLeaf(const std::vector<engine::Handle<LeavesSpawner>>& spawners, F&& f) {
+  std::vector<engine::BoxCollider*> boxes;
+  for (const auto& h : spawners) {
+    LeavesSpawner* s = h.Get();
+    if (!s) continue;
+    boxes.clear();
+    s->gameObject().GetComponentsInChildren(boxes);
+    for (engine::BoxCollider* b : boxes)
+      if (b->IsActiveAndEnabled()) f(b->gameObject());
+  }
+}
+}  // namespace
+
+void LevelController::Start() {
+  if (leavesSpawners.empty() || !leavesSpawners[0]) return;
+  std::vector<engine::BoxCollider*> boxes;
+  leavesSpawners[0]->gameObject().GetComponentsInChildren(boxes);
+  amountToPassArea = percentToPassTheArea * static_cast<int>(boxes.size()) / 100;
+}
+
+void LevelController::OnLeavesCollectUpdate(int leavesCollected) {
+  if (amountToPassArea < 1) return;
+  int q = leavesCollected / amountToPassArea;
+  if (q == 2) OpenArea3();
+  else if (q == 1) OpenArea2();
+  else if (q >= 3) LevelFinished();
+}
+
+void LevelController::Ripples(size_t index, bool enable) {
+  if (index >= randomRipples.size()) return;
+  if (RandomRipples* r = randomRipples[index].Get()) enable ? r->EnableRipples() : r->DisableRipples();
+}
+
+void LevelController::Door(size_t index, bool open) {
+  if (index >= doorControllers.size()) return;
+  if (DoorController* d = doorControllers[index].Get()) open ? d->OpenDoor() : d->CloseDoor();
+}
+
+void LevelController::OpenArea2() {
+  PlayerController::Instance->ClampPosZ = Area2ClampZ;
+  Door(0, true);
+  Ripples(0, false);
+  Ripples(1, true);
+}
+
+void LevelController::OpenArea3() {
+  PlayerController::Instance->ClampPosZ = MaxClampZ;
+  Door(1, true);
+  Ripples(1, false);
+  Ripples(2, true);
+}
+
+void LevelController::CloseArea2() {
+  PlayerController::Instance->ClampPosZ = Area1ClampZ;
+  Door(0, false);
+}
+
+void LevelController::CloseArea3() {
+  PlayerController::Instance->ClampPosZ = Area2ClampZ;
+  Door(1, false);
+}
+
+void LevelController::LevelFinished() {
+  ForEachLeaf(leavesSpawners, [](engine::GameObject& leaf) {
+    leaf.transform().SetParent(nullptr, true);
+    leaf.SetActive(false);
+  });
+  Ripples(2, false);
+  GameController::OnGameEvent.Invoke(GameEvent::LevelCompleted);
+}
+
+void LevelController::ResetToDefault() {
+  ForEachLeaf(leavesSpawners, [](engine::GameObject& leaf) { leaf.SetActive(false); });
+  SpawnAllLeaves();
+  Ripples(0, true);
+  Ripples(1, false);
+  Ripples(2, false);
+  CloseArea3();
+  CloseArea2();
+}
+
+void LevelController::SpawnAllLeaves() {
+  const auto& pooled = ObjectPooler::SharedInstance->pooledObjects;
+  std::deque<engine::Handle<engine::GameObject>> queue(pooled.begin(), pooled.end());
+  for (const auto& h : leavesSpawners)
+    if (LeavesSpawner* s = h.Get()) {
+      s->SpawnColoredNew(queue);
+      engine::render::CombineStaticBatches(s->gameObject());
+    }
+}
+
+}  // namespace game

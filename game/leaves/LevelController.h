@@ -1,0 +1,73 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/tween/Sequence.h"
+#include "game/flow/IReset.h"
+
+namespace game {
+
+class LeavesSpawner;
+class DoorController;
+class SpawnAreaBoundaries;
+
+// Small ripple effects at random points of an area every 0.3 s while the
+// area is the current one.
+class RandomRipples : public engine::Component {
+ public:
+  std::string rippleTagToSpawn;
+  static void Reflect(engine::FieldBuilder<RandomRipples>& f) {
+    f.Field("rippleTagToSpawn", &RandomRipples::rippleTagToSpawn);
+  }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void EnableRipples();
+  void DisableRipples();
+
+ private:
+  void CreateSequence();
+  void RippleStep();
+
+  engine::Handle<SpawnAreaBoundaries> spawnAreaBoundaries;
+  engine::tween::Sequence ripplesTween;
+};
+
+// The progression of a leaf level: three areas along +z behind two doors.
+// Collecting one, two and three pass amounts opens area 2, opens area 3 and
+// finishes the level.
+class LevelController : public engine::Component, public IReset {
+ public:
+  static constexpr float Area1ClampZ = 21;
+  static constexpr float Area2ClampZ = 47.3f;
+  static constexpr float MaxClampZ = 73.7f;
+
+  int percentToPassTheArea = 95;
+  std::vector<engine::Handle<LeavesSpawner>> leavesSpawners;
+  std::vector<engine::Handle<RandomRipples>> randomRipples;
+  std::vector<engine::Handle<DoorController>> doorControllers;
+  int amountToPassArea = 0;
+
+  static void Reflect(engine::FieldBuilder<LevelController>& f);
+
+  void Start() override;
+
+  void ResetToDefault() override;
+  void OnLeavesCollectUpdate(int leavesCollected);
+  void OpenArea2();
+  void CloseArea2();
+  void OpenArea3();
+  void CloseArea3();
+  void LevelFinished();
+
+ private:
+  void SpawnAllLeaves();
+  void Ripples(size_t index, bool enable);
+  void Door(size_t index, bool open);
+};
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Template.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace game {
+
+// One row of the pool's configuration.
+struct ObjectPoolItem {
+  std::shared_ptr<const engine::Template> objectToPool;
+  int amountToPool = 0;
+  bool shouldExpand = false;
+  bool isParticleSystem = false;
+
+  static void Reflect(engine::FieldBuilder<ObjectPoolItem>& f) {
+    f.Field("objectToPool", &ObjectPoolItem::objectToPool)
+        .Field("amountToPool", &ObjectPoolItem::amountToPool)
+        .Field("shouldExpand", &ObjectPoolItem::shouldExpand)
+        .Field("isParticleSystem", &ObjectPoolItem::isParticleSystem);
+  }
+};
+
+// The scene's pool of reusable objects, filled on its first frame. A plain
+// copy is free while inactive, a particle copy while its effect is not alive;
+// copies are found by tag and given back by deactivating them.
+class ObjectPooler : public engine::Component {
+ public:
+  static ObjectPooler* SharedInstance;
+
+  std::vector<ObjectPoolItem> itemsToPool;
+  std::vector<engine::Handle<engine::GameObject>> pooledObjects;
+  std::vector<engine::Handle<engine::render::ParticleSystem>> pooledParticles;
+
+  static void Reflect(engine::FieldBuilder<ObjectPooler>& f) { f.Field("itemsToPool", &ObjectPooler::itemsToPool); }
+
+  void Awake() override;
+  void Start() override;
+
+  engine::GameObject* GetPooledObject(const std::string& tag);
+  engine::render::ParticleSystem* GetPooledParticle(const std::string& tag);
+  void MakeObjectInactive(const std::string& tag);
+  void MakeObjectsInactive(const std::set<std::string>& tags);
+  bool IsActiveObjectAvailable(const std::string& tag) const;
+  bool IsActiveObjectsAvailable(const std::set<std::string>& tags) const;
+
+ private:
+  engine::GameObject* MakeCopy(const ObjectPoolItem& row);
+  engine::render::ParticleSystem* MakeParticleCopy(const ObjectPoolItem& row);
+};
+
+}  // namespace game
