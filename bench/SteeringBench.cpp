@@ -1,0 +1,137 @@
+// A rescue-mode physics step: hundreds of enemies (PursueAndWallAvoidUnitCustom
+// with their movers) chasing one moving target on a walled ground with
+// obstacles. One frame of 0.02 s is exactly one physics step: the enemies'
+// steering, their movers' corrections and the Bullet step.
+// Run a release build:  build/<dir>/bench/leafgame_bench --benchmark_filter=Steering
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/steering/MovementAIRigidbodyCustom.h"
+#include "game/steering/PursueAndWallAvoidUnitCustom.h"
+#include "game/steering/PursueCustom.h"
+#include "game/steering/RegisterSteering.h"
+#include "game/steering/SteeringBasicsCustom.h"
+#include "game/steering/WallAvoidanceCustom.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kHalfSize = 30;
+
+class Arena {
+ public:
+  Arena(int enemies, int mask) {
+    static const bool registered = [] {
+      engine::RegisterPhysicsComponents();
+      game::RegisterSteeringComponents();
+      return true;
+    }();
+    (void)registered;
+    engine::Time::ResetForNewRun();
+    engine::Random::InitState(42);
+    engine_ = std::make_unique<engine::Engine>();
+    engine::InstallPhysics(*engine_);
+    engine_->ResetScene("SteeringBench");
+    BuildGround();
+    target_ = &scene().CreateObject("Target");
+    for (int i = 0; i < enemies; ++i) AddEnemy(i, enemies, mask);
+  }
+
+  // The target circles the middle of the arena, as a fleeing ally would.
+  void Frame() {
+    const float t = static_cast<float>(engine::Time::GameTime());
+    target_->transform().SetPosition({12 * std::cos(t * 0.3f), 0.5f, 12 * std::sin(t * 0.3f)});
+    engine_->Tick(kStep);
+  }
+
+ private:
+  engine::Scene& scene() { return engine_->ActiveScene(); }
+
+  void Box(const glm::vec3& centre, const glm::vec3& half) {
+    engine::GameObject& o = scene().CreateObject("Box");
+    o.SetActive(false);
+    o.transform().SetPosition(centre);
+    o.AddComponent<engine::BoxCollider>()->size = half * 2.0f;
+    o.SetActive(true);
+  }
+
+  void BuildGround() {
+    Box({0, -0.5f, 0}, {kHalfSize + 1, 0.5f, kHalfSize + 1});
+    Box({kHalfSize + 0.5f, 1, 0}, {0.5f, 1, kHalfSize + 1});
+    Box({-kHalfSize - 0.5f, 1, 0}, {0.5f, 1, kHalfSize + 1});
+    Box({0, 1, kHalfSize + 0.5f}, {kHalfSize + 1, 1, 0.5f});
+    Box({0, 1, -kHalfSize - 0.5f}, {kHalfSize + 1, 1, 0.5f});
+    // Obstacles: a ring of pillars and a few long low walls.
+    for (int i = 0; i < 12; ++i) {
+      const float a = static_cast<float>(i) * 0.5236f;
+      Box({20 * std::cos(a), 1, 20 * std::sin(a)}, {1, 1, 1});
+    }
+    Box({0, 0.75f, 6}, {6, 0.75f, 0.3f});
+    Box({0, 0.75f, -6}, {6, 0.75f, 0.3f});
+    Box({6, 0.75f, 0}, {0.3f, 0.75f, 4});
+  }
+
+  void AddEnemy(int i, int count, int mask) {
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    const float spacing = 2 * (kHalfSize - 2) / static_cast<float>(columns);
+    const float x = -kHalfSize + 2 + spacing * (static_cast<float>(i % columns) + 0.5f);
+    const float z = -kHalfSize + 2 + spacing * (static_cast<float>(i / columns) + 0.5f);
+    engine::GameObject& o = scene().CreateObject("Enemy");
+    o.SetActive(false);
+    o.SetLayer(10);
+    o.transform().SetPosition({x, 0.5f, z});
+    auto* body = o.AddComponent<engine::Rigidbody>();
+    body->freezeRotationX = true;
+    body->freezeRotationZ = true;
+    auto* capsule = o.AddComponent<engine::CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 1;
+    o.AddComponent<game::MovementAIRigidbodyCustom>()->groundCheckMask = mask;
+    o.AddComponent<game::SteeringBasicsCustom>();
+    o.AddComponent<game::PursueCustom>();
+    o.AddComponent<game::WallAvoidanceCustom>()->castMask = mask;
+    o.AddComponent<game::PursueAndWallAvoidUnitCustom>()->target = target_;
+    o.SetActive(true);
+  }
+
+  std::unique_ptr<engine::Engine> engine_;
+  engine::GameObject* target_ = nullptr;
+};
+
+// The average step over the five-frame cycle of wall checks.
+void BM_SteeringStep(benchmark::State& state) {
+  Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (int i = 0; i < 150; ++i) arena.Frame();  // let the crowd get moving and bunch up
+  for (auto _ : state) arena.Frame();
+  state.counters["enemies"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SteeringStep)->Args({500, -5})->Args({500, 1})->Unit(benchmark::kMillisecond);
+
+// Only the frames in which every enemy casts its wall whiskers.
+void BM_SteeringStepWithWallChecks(benchmark::State& state) {
+  Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (int i = 0; i < 150; ++i) arena.Frame();
+  for (auto _ : state) {
+    state.PauseTiming();
+    while (engine::Time::FrameCount() % 5 != 0) arena.Frame();
+    state.ResumeTiming();
+    arena.Frame();
+  }
+  state.counters["enemies"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SteeringStepWithWallChecks)->Args({500, -5})->Args({500, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace

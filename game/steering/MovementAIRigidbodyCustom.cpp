@@ -1,0 +1,256 @@
+#include "game/steering/MovementAIRigidbodyCustom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/steering/SteeringBasicsCustom.h"
+#include "game/steering/SteeringDebug.h"
+#include "game/steering/SteeringMath.h"
+
+namespace game {
+
+using steering::Angle;
+using steering::IsNonZero;
+using steering::kDown;
+using steering::kUp;
+using steering::Normalized;
+
+void MovementAIRigidbodyCustom::Awake() { SetUp(); }
+
+void MovementAIRigidbodyCustom::Start() { CorrectStep(); }
+
+void MovementAIRigidbodyCustom::FixedUpdate() { CorrectStep(); }
+
+void MovementAIRigidbodyCustom::SetUp() {
+  SetUpRigidbody();
+  SetUpCollider();
+}
+
+void MovementAIRigidbodyCustom::SetUpRigidbody() {
+  if (engine::Rigidbody* own = GetComponent<engine::Rigidbody>()) rb3D = own;
+}
+
+void MovementAIRigidbodyCustom::SetUpCollider() {
+  engine::Rigidbody* body = rb3D.Get();
+  if (!body) return;
+  if (auto* capsule = body->GetComponent<engine::CapsuleCollider>()) {
+    col3DCapsule = capsule;
+  } else if (auto* sphere = body->GetComponent<engine::SphereCollider>()) {
+    col3DSphere = sphere;
+  }
+}
+
+// ---------------------------------------------------------------- reading
+
+const engine::Collider* MovementAIRigidbodyCustom::BodyCollider() const {
+  if (const engine::SphereCollider* s = col3DSphere.Get()) return s;
+  return col3DCapsule.Get();
+}
+
+float MovementAIRigidbodyCustom::Radius() const {
+  float radius;
+  if (const engine::SphereCollider* s = col3DSphere.Get()) {
+    radius = s->radius;
+  } else if (const engine::CapsuleCollider* c = col3DCapsule.Get()) {
+    radius = c->radius;
+  } else {
+    return -1;
+  }
+  const glm::vec3 scale = rb3D->transform().LocalScale();
+  return std::max({scale.x, scale.y, scale.z}) * radius;
+}
+
+glm::vec3 MovementAIRigidbodyCustom::Position() const { return ConvertVector(rb3D->Position()); }
+
+glm::vec3 MovementAIRigidbodyCustom::ColliderPosition() const {
+  const engine::Collider* c = BodyCollider();
+  if (!c) return rb3D->Position();  // no collider to read: the body's origin stands in
+  // The transform may lag behind the body until the step writes it back;
+  // the offset of the centre from the origin is the same either way.
+  const engine::Transform& t = rb3D->transform();
+  return t.TransformPoint(c->center) + rb3D->Position() - t.Position();
+}
+
+engine::Transform& MovementAIRigidbodyCustom::Transform() const { return rb3D->transform(); }
+
+float MovementAIRigidbodyCustom::RotationInRadians() const {
+  return steering::YawOf(rb3D->Rotation()) * steering::kDegToRad;
+}
+
+glm::vec3 MovementAIRigidbodyCustom::RotationAsVector() const {
+  return SteeringBasicsCustom::OrientationToVector(RotationInRadians());
+}
+
+glm::vec3 MovementAIRigidbodyCustom::Velocity() const { return rb3D->Velocity(); }
+
+void MovementAIRigidbodyCustom::SetVelocity(const glm::vec3& v) { rb3D->SetVelocity(v); }
+
+glm::quat MovementAIRigidbodyCustom::Rotation() const { return rb3D->Rotation(); }
+
+void MovementAIRigidbodyCustom::SetRotation(const glm::quat& r) { rb3D->MoveRotation(r); }
+
+float MovementAIRigidbodyCustom::AngularVelocity() const { return rb3D->AngularVelocity().y; }
+
+void MovementAIRigidbodyCustom::SetAngularVelocity(float radiansPerSecond) {
+  rb3D->SetAngularVelocity({0, radiansPerSecond, 0});
+}
+
+// ---------------------------------------------------------------- operations
+
+void MovementAIRigidbodyCustom::MoveRotation(float angle) { rb3D->MoveRotation(steering::YawRotation(angle)); }
+
+void MovementAIRigidbodyCustom::Jump(float speed) {
+  engine::Rigidbody& body = *rb3D;
+  if (body.useGravity) return;
+  body.SetUseGravity(true);
+  glm::vec3 v = body.Velocity();
+  v.y = speed;
+  body.SetVelocity(v);
+}
+
+glm::vec3 MovementAIRigidbodyCustom::ConvertVector(glm::vec3 v) const {
+  if (!canFly) v.y = 0;
+  return v;
+}
+
+glm::vec3 MovementAIRigidbodyCustom::DirOnPlane(const glm::vec3& vector, const glm::vec3& planeNormal) {
+  const glm::vec3& n = planeNormal;
+  return Normalized({vector.x, (-vector.x * n.x - vector.z * n.z) / n.y, vector.z});
+}
+
+bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
+                                           const glm::vec3& planeNormal) const {
+  dir = Normalized(dir);
+  const glm::vec3 origin = ColliderPosition() + planeNormal * 0.001f - dir * spherecastOffset;
+  const auto found = engine::Physics::SphereCast(origin, Radius(), dir, spherecastOffset + dist,
+                                                 static_cast<uint32_t>(layerMask));
+  if (!found) return false;
+  hit = *found;
+  hit.distance -= spherecastOffset;
+  return true;
+}
+
+bool MovementAIRigidbodyCustom::IsWall(const glm::vec3& surfNormal) const { return Angle(kUp, surfNormal) > slopeLimit; }
+
+bool MovementAIRigidbodyCustom::IsMovingInto(const glm::vec3& dir, const glm::vec3& normal) {
+  return Angle(dir, normal) > 90;
+}
+
+// ---------------------------------------------------------------- the step
+
+void MovementAIRigidbodyCustom::CorrectStep() {
+  if (canFly) return;
+  engine::Rigidbody& body = *rb3D;
+  // Read before gravity is switched on below: a unit that was grounded last
+  // step keeps following the ground even while its velocity points up a ramp.
+  const bool lookForGround = !body.useGravity || body.Velocity().y <= 0;
+  wallNormal = glm::vec3(0);
+  movementNormal = kUp;
+  body.SetUseGravity(true);
+  if (lookForGround) FollowGround();
+  LimitMovementOnSteepSlopes();
+}
+
+void MovementAIRigidbodyCustom::FollowGround() {
+  engine::RaycastHit hit;
+  if (!SphereCast(kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return;
+  if (!IsWall(hit.normal)) {
+    FoundGround(hit.normal, rb3D->Position() + kDown * hit.distance);
+    return;
+  }
+  // Standing on something too steep: look for ground further down its slope.
+  const glm::vec3 slide = Normalized(glm::cross(glm::cross(hit.normal, kDown), hit.normal));
+  const float remaining = groundFollowDistance - hit.distance;
+  engine::RaycastHit below;
+  if (remaining > 0 && SphereCast(slide, below, remaining, groundCheckMask, glm::vec3(0)) && !IsWall(below.normal))
+    FoundGround(below.normal, rb3D->Position() + slide * below.distance);
+  if (hit.distance <= 0.01f) wallNormal = hit.normal;
+}
+
+void MovementAIRigidbodyCustom::FoundGround(const glm::vec3& normal, const glm::vec3& newPos) {
+  engine::Rigidbody& body = *rb3D;
+  movementNormal = normal;
+  body.SetUseGravity(false);
+  body.MovePosition(newPos);
+  const glm::vec3 v = body.Velocity();
+  body.SetVelocity(DirOnPlane(v, movementNormal) * glm::length(v));
+}
+
+void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() {
+  engine::Rigidbody& body = *rb3D;
+  const glm::vec3 startVelocity = body.Velocity();
+  if (IsNonZero(wallNormal) && IsMovingInto(startVelocity, wallNormal)) {
+    body.SetVelocity(LimitVelocityOnWall(startVelocity, wallNormal));
+  } else {
+    wallNormal = glm::vec3(0);
+  }
+  static constexpr engine::Color kPassColors[2] = {{0.953f, 0.898f, 0.961f, 1}, {0.612f, 0.153f, 0.69f, 1}};
+  for (int pass = 0; pass < 2; ++pass) {
+    const glm::vec3 v = body.Velocity();
+    const glm::vec3 dir = Normalized(v);
+    const float distance = glm::length(v) * engine::Time::DeltaTime();
+    if (SteeringDebug::Enabled()) {
+      ++countDebug;
+      SteeringDebug::Ray(ColliderPosition() + kUp * (static_cast<float>(countDebug) * 0.05f), dir, kPassColors[pass]);
+    }
+    engine::RaycastHit hit;
+    if (!SphereCast(dir, hit, distance, groundCheckMask, movementNormal)) return;
+    if (!IsWall(hit.normal) || !IsMovingInto(dir, hit.normal)) return;
+    // Up to the wall, never backwards out of it.
+    body.MovePosition(body.Position() + dir * std::max(0.0f, hit.distance));
+    const glm::vec3 along = LimitVelocityOnWall(body.Velocity(), hit.normal);
+    const glm::vec3 fromStart = LimitVelocityOnWall(startVelocity, hit.normal);
+    if (IsNonZero(wallNormal) && (IsMovingInto(along, wallNormal) || IsMovingInto(fromStart, wallNormal))) {
+      // Wedged: sliding along this wall would push into the one already touched.
+      body.SetVelocity({0, body.useGravity ? body.Velocity().y : 0, 0});
+      return;
+    }
+    body.SetVelocity(along);
+    wallNormal = hit.normal;
+  }
+}
+
+glm::vec3 MovementAIRigidbodyCustom::LimitVelocityOnWall(const glm::vec3& velocity, const glm::vec3& planeNormal) const {
+  const engine::Rigidbody& body = *rb3D;
+  const glm::vec3& n = planeNormal;
+  const glm::vec3 along = glm::cross(n, kDown);
+  if (body.useGravity) {
+    // Airborne: slide down the wall and along it, never up it. This reads
+    // the body's own velocity, not the argument.
+    const glm::vec3 downhill = glm::cross(along, n);
+    const glm::vec3 current = body.Velocity();
+    const float vy = std::min(0.0f, current.y);
+    glm::vec3 h = steering::ProjectOnPlane({current.x, 0, current.z}, n);
+    if (Angle(downhill, h) > 90) h = steering::Project(h, along);
+    return steering::ProjectOnPlane({h.x, vy, h.z}, n);
+  }
+  // Grounded: keep the share of the speed that runs along the wall, on the
+  // line where the ground meets it.
+  const glm::vec3 flat{velocity.x, 0, velocity.z};
+  const float speed = glm::length(velocity) * std::abs(std::cos(Angle(flat, along) * steering::kDegToRad));
+  const glm::vec3 line = glm::cross(movementNormal, n);
+  return Normalized(steering::Project(steering::Project(flat, along), line)) * speed;
+}
+
+// ---------------------------------------------------------------- debug view
+
+void MovementAIRigidbodyCustom::StartDebugDraw() { StartRoutine(DebugDraw()); }
+
+engine::Routine MovementAIRigidbodyCustom::DebugDraw() {
+  for (;;) {
+    co_await engine::NextFixedStep{};
+    const glm::vec3 from = ColliderPosition();
+    const glm::vec3 heading = Normalized(Velocity());
+    SteeringDebug::Ray(from, heading, {1, 0, 0, 1});
+    SteeringDebug::Ray(from + kUp * 0.05f, heading, {0, 1, 0, 1});
+    SteeringDebug::Ray(from, wallNormal, {1, 0.92f, 0.016f, 1});
+    SteeringDebug::Ray(from, movementNormal, {0, 0, 1, 1});
+    ++count;
+    countDebug = 0;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "game/steering/WallAvoidanceCustom.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/physics/PhysicsSystem.h"
+#include "game/steering/SteeringDebug.h"
+#include "game/steering/SteeringMath.h"
+
+namespace game {
+
+using steering::kDegToRad;
+
+void WallAvoidanceCustom::Awake() {
+  rb = GetComponent<MovementAIRigidbodyCustom>();
+  steeringBasics = GetComponent<SteeringBasicsCustom>();
+}
+
+glm::vec3 WallAvoidanceCustom::GetSteering(bool& obstacleFound) {
+  const glm::vec3 velocity = rb->Velocity();
+  // A unit at rest looks where it faces.
+  const glm::vec3 facing = glm::length(velocity) > 0.005f ? velocity : rb->RotationAsVector();
+  return GetSteering(facing, obstacleFound);
+}
+
+glm::vec3 WallAvoidanceCustom::GetSteering(const glm::vec3& facingDir, bool& obstacleFound) {
+  obstacleFound = false;
+  GenericCastHit hit;
+  if (!FindObstacle(facingDir, hit)) return glm::vec3(0);
+  obstacleFound = true;
+  glm::vec3 target = hit.point + hit.normal * wallAvoidDistance;
+  const float angle = steering::Angle(rb->Velocity(), hit.normal);
+  if (angle > 165) {
+    // Running almost straight at the wall, the sought point would lie dead
+    // ahead; shift it to one side so that the unit turns along the wall.
+    const glm::vec3 side{-hit.normal.z, hit.normal.y, hit.normal.x};
+    target += side * (2 * std::sin((angle - 165) * kDegToRad) * wallAvoidDistance);
+  }
+  return steeringBasics->Seek(target, maxAcceleration);
+}
+
+std::array<glm::vec3, 3> WallAvoidanceCustom::WhiskerDirections(const glm::vec3& facingDir) const {
+  const glm::vec3 f = steering::Normalized(rb->ConvertVector(facingDir));
+  const float orientation = SteeringBasicsCustom::VectorToOrientation(f, true);
+  const float side = sideWhiskerAngle * kDegToRad;
+  return {f, SteeringBasicsCustom::OrientationToVector(orientation + side),
+          SteeringBasicsCustom::OrientationToVector(orientation - side)};
+}
+
+bool WallAvoidanceCustom::FindObstacle(const glm::vec3& facingDir, GenericCastHit& firstHit) {
+  return CastWhiskers(WhiskerDirections(facingDir), firstHit);
+}
+
+bool WallAvoidanceCustom::CastWhiskers(const std::array<glm::vec3, 3>& dirs, GenericCastHit& firstHit) {
+  firstHit = GenericCastHit();
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    GenericCastHit hit;
+    if (GenericCast(dirs[i], hit, i == 0 ? mainWhiskerLen : sideWhiskerLen)) {
+      firstHit = hit;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WallAvoidanceCustom::GenericCast(const glm::vec3& direction, GenericCastHit& hit, float distance) const {
+  const MovementAIRigidbodyCustom& mover = *rb;
+  // A walking unit casts at height 0, whatever its real height.
+  const glm::vec3 origin = mover.Position();
+  const auto mask = static_cast<uint32_t>(castMask);
+  const std::optional<engine::RaycastHit> found =
+      wallDetection == WallDetection::Spherecast
+          ? engine::Physics::SphereCast(origin, wallAvoidDistance * 0.6f, direction, distance, mask)
+          : engine::Physics::Raycast(origin, direction, distance, mask);
+  if (SteeringDebug::Enabled())
+    SteeringDebug::Ray(origin, direction * (found ? found->distance : distance), {1, 0.5f, 0, 1});
+  hit = found ? GenericCastHit(*found) : GenericCastHit();
+  if (mover.canFly || !found) return found.has_value();
+  // Walkable ground met by a whisker is a ramp to walk up, not a wall.
+  return steering::Angle(steering::kUp, hit.normal) >= mover.slopeLimit;
+}
+
+}  // namespace game

@@ -1,0 +1,116 @@
+// The vector and heading conventions every steering behaviour relies on.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/MathUtil.h"
+#include "game/steering/MathUtils.h"
+#include "game/steering/SteeringBasicsCustom.h"
+#include "game/steering/SteeringMath.h"
+
+namespace steering_test {
+namespace {
+
+using game::MathUtils;
+using game::SteeringBasicsCustom;
+namespace sm = game::steering;
+
+constexpr float kTol = 1e-4f;
+
+void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tol = kTol) {
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+TEST(CustomNormalize, ShortVectorsBecomeZeroAndOthersUnitLength) {
+  struct Case {
+    glm::vec3 in;
+    glm::vec3 out;
+  };
+  const Case cases[] = {
+      {{0.000005f, 0, 0}, {0, 0, 0}},
+      {{0.00001f, 0, 0}, {0, 0, 0}},  // exactly at the threshold: still zero
+      {{0, 0, 0}, {0, 0, 0}},
+      {{0.00002f, 0, 0}, {1, 0, 0}},
+      {{3, 4, 0}, {0.6f, 0.8f, 0}},
+      {{0, -2, 0}, {0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "in (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")");
+    ExpectVec(MathUtils::CustomNormalize(c.in), c.out);
+  }
+}
+
+TEST(ClampAngle, AnglesAbove180ClampAsTheirNegatives) {
+  struct Case {
+    float angle, from, to, expected;
+  };
+  const Case cases[] = {
+      {350, -10, 10, 350}, {300, -10, 10, 350}, {20, -10, 10, 10},
+      {5, -10, 10, 5},     {-30, -10, 10, -10}, {180, -10, 10, 10},  // 180 is not wrapped
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(MathUtils::ClampAngle(c.angle, c.from, c.to), c.expected) << c.angle;
+}
+
+TEST(Angle, IsUnsignedDegreesAndZeroForZeroVectors) {
+  struct Case {
+    glm::vec3 a, b;
+    float degrees;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 0, 1}, 90},   {{1, 0, 0}, {0, 0, -1}, 90}, {{1, 0, 0}, {-1, 0, 0}, 180},
+      {{1, 0, 0}, {1, 0, 1}, 45},   {{0, 0, 0}, {1, 0, 0}, 0},   {{1, 0, 0}, {1e-9f, 0, 0}, 0},
+      {{0, 1, 0}, {0, 5, 0}, 0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(sm::Angle(c.a, c.b), c.degrees, 1e-3f);
+}
+
+TEST(Projection, OntoZeroIsZeroAndOntoAPlaneDropsTheNormalPart) {
+  ExpectVec(sm::Project({3, 4, 5}, {0, 0, 0}), {0, 0, 0});
+  ExpectVec(sm::Project({3, 4, 5}, {0, 2, 0}), {0, 4, 0});
+  ExpectVec(sm::ProjectOnPlane({3, 4, 5}, {0, 2, 0}), {3, 0, 5});
+  ExpectVec(sm::ProjectOnPlane({3, 4, 5}, {0, 0, 0}), {3, 4, 5});
+  EXPECT_FALSE(sm::IsNonZero({1e-6f, 0, 0}));
+  EXPECT_TRUE(sm::IsNonZero({2e-5f, 0, 0}));
+}
+
+// Headings face local +x: the yaw of a direction, the direction of an
+// orientation and the engine's rotation of +x must all agree.
+TEST(Heading, DirectionsOrientationsAndRotationsAgree) {
+  struct Case {
+    glm::vec3 direction;
+    float yawDegrees;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, 0}, {{0, 0, 1}, -90}, {{0, 0, -1}, 90}, {{-1, 0, 0}, -180}, {{1, 0, 1}, -45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yawDegrees);
+    EXPECT_NEAR(sm::YawOfDirection(c.direction), c.yawDegrees, 1e-3f);
+    const glm::vec3 unit = glm::normalize(c.direction);
+    ExpectVec(sm::YawRotation(c.yawDegrees) * glm::vec3(1, 0, 0), unit);
+    ExpectVec(SteeringBasicsCustom::OrientationToVector(c.yawDegrees * sm::kDegToRad), unit);
+    EXPECT_NEAR(SteeringBasicsCustom::VectorToOrientation(c.direction, true), c.yawDegrees * sm::kDegToRad, 1e-5f);
+  }
+  EXPECT_NEAR(SteeringBasicsCustom::VectorToOrientation({1, 0, 1}, true), -glm::pi<float>() / 4, 1e-6f);
+  ExpectVec(SteeringBasicsCustom::OrientationToVector(-glm::pi<float>() / 4), {0.7071f, 0, 0.7071f});
+  // In a flat scene the orientation is the angle in the x-y plane.
+  EXPECT_NEAR(SteeringBasicsCustom::VectorToOrientation({0, 1, 0}, false), glm::pi<float>() / 2, 1e-6f);
+  // -180 and 180 are the same heading; the Euler yaw reads it back in 0..360.
+  EXPECT_NEAR(sm::YawOf(sm::YawRotation(-180)), 180, 1e-3f);
+  EXPECT_NEAR(sm::YawOf(sm::YawRotation(-90)), 270, 1e-3f);
+}
+
+TEST(LerpAngle, TakesTheShorterWayRound) {
+  EXPECT_NEAR(sm::LerpAngle(350, 10, 0.5f), 360, 1e-3f);  // through 0, not 180
+  EXPECT_NEAR(sm::LerpAngle(10, 350, 0.5f), 0, 1e-3f);
+  EXPECT_NEAR(sm::LerpAngle(0, 90, 0.5f), 45, 1e-3f);
+  EXPECT_NEAR(sm::LerpAngle(0, 90, 2.0f), 90, 1e-3f);  // the fraction is clamped
+}
+
+}  // namespace
+}  // namespace steering_test
