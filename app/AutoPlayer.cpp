@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
@@ -92,6 +93,8 @@ bool AutoPlayer::TapVisibleButton() {
 void AutoPlayer::BeforeFrame() {
   if (tapCooldown_ > 0) --tapCooldown_;
   if (!game::GameController::Instance || !game::PlayerController::Instance || !game::LevelManager::Instance) return;
+  // A person's first touch comes after the first frames have been shown.
+  if (engine::Time::FrameCount() < 10 || !game::LevelManager::Instance->CurrentLevelController()) return;
   if (TapVisibleButton()) return;
   if (game::GameController::Instance->IsLevelCompleted()) {
     Release();
@@ -105,11 +108,11 @@ void AutoPlayer::BeforeFrame() {
 void AutoPlayer::PlanArea(int area) {
   route_.clear();
   next_ = 0;
-  plannedArea_ = area;
   game::LeavesSpawner* spawner = SpawnerOf(area);
   if (!spawner) return;
   auto* bounds = spawner->GetComponent<game::SpawnAreaBoundaries>();
   if (!bounds) return;
+  plannedArea_ = area;
   glm::vec3 lo = bounds->BottomLeftCorner, hi = bounds->TopRightCorner;
   bool leftToRight = true;
   for (float z = lo.z + 0.8f; z < hi.z + kRowSpacing * 0.5f; z += kRowSpacing) {
@@ -171,6 +174,7 @@ void AutoPlayer::Drive() {
     return;
   }
   float radiusPx = 0.28f * static_cast<float>(std::min(w, h));
+
   MoveTo(pressPoint_ + stick * radiusPx);
 }
 

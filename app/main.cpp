@@ -125,28 +125,22 @@ int main(int argc, char** argv) {
   engine.SetApplicationPaused(false);
 
   int completed = 0;
-  bool awaitingNext = false;
-  game::GameController::OnGameEvent.Add([&](game::GameEvent e) {
-    if (e == game::GameEvent::LevelCompleted && game::GameController::Instance &&
-        !game::GameController::Instance->IsLevelCompleted())
-      awaitingNext = true;
-  });
+  bool wasCompleted = false;
 
   app::AutoPlayer player;
   const float dt = 1.0f / 60.0f;
   // Headless autoplay without a frame budget still ends: an hour of game time.
   long limit = o.frames >= 0 ? o.frames : (o.autoplay ? 60L * 60 * 60 : -1);
-  int pressesAtCompletion = 0;
   for (long frame = 0; limit < 0 || frame < limit; ++frame) {
     if (o.autoplay) player.BeforeFrame();
     engine.Tick(dt);
-    if (awaitingNext) {
-      awaitingNext = false;
-      ++completed;
-      pressesAtCompletion = player.ButtonPresses();
-    }
-    bool nextLoaded = player.ButtonPresses() > pressesAtCompletion;
-    if (o.quitAfterLevels > 0 && completed >= o.quitAfterLevels && (!o.autoplay || nextLoaded)) break;
+    // A level counts once the controller has acted on its completion.
+    bool isCompleted = game::GameController::Instance && game::GameController::Instance->IsLevelCompleted();
+    if (isCompleted && !wasCompleted) ++completed;
+    wasCompleted = isCompleted;
+    // With the built-in player, the last level ends once its level-complete
+    // button has loaded the next template.
+    if (o.quitAfterLevels > 0 && completed >= o.quitAfterLevels && (!o.autoplay || !isCompleted)) break;
   }
   Analytics::Uninstall();
   if (o.quitAfterLevels > 0 && completed < o.quitAfterLevels) {

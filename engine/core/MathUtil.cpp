@@ -66,7 +66,7 @@ double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 std::string FormatFloat(float v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
   return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
 }
 

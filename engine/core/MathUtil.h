@@ -30,7 +30,8 @@ glm::quat NLerpClamped(const glm::quat& a, const glm::quat& b, float t);
 // Round to nearest, halves to the even neighbour (10.5 -> 10, 11.5 -> 12).
 double RoundHalfEven(double v);
 
-// The shortest text that reads back as the same float ("0.6", "1.5", "2").
+// A float's short decimal form: at most 7 significant digits, no trailing
+// zeros ("0.6", "1.4", "2", "0.003800409").
 std::string FormatFloat(float v);
 
 }  // namespace engine::math

@@ -34,6 +34,8 @@ TEST(MathTest, FormatsFloatsShortest) {
   EXPECT_EQ(math::FormatFloat(0.6f), "0.6");
   EXPECT_EQ(math::FormatFloat(2.0f), "2");
   EXPECT_EQ(math::FormatFloat(0.5f + 1.0f / 15 * 1.5f), "0.6");
+  EXPECT_EQ(math::FormatFloat(0.5f + 9.0f / 15 * 1.5f), "1.4");  // 1.4000001 as a float
+  EXPECT_EQ(math::FormatFloat(0.003800409f), "0.003800409");
 }
 
 TEST(ColorTest, ParsesHtmlColours) {

@@ -1,0 +1,150 @@
+// Runs the real executable headless, as a player or a tool would, and reads
+// what it leaves behind: the save file, the log, the exit status.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "game/flow/PlayerDataFormat.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+RunResult Leafgame(const std::string& args) {
+  std::string command = std::string(LEAFGAME_EXE) + " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
+  RunResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+  int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::optional<game::PlayerData> Saved(const std::filesystem::path& dir) {
+  auto bytes = ReadBytes(dir / "appdata.save");
+  return game::DecodePlayerData(bytes);
+}
+
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0) {
+  for (size_t i = from; i < lines.size(); ++i)
+    if (lines[i].rfind(prefix, 0) == 0) return i;
+  return lines.size();
+}
+
+int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+class LeafGameRunTest : public ::testing::Test {
+ protected:
+  std::string Args(const std::string& extra) {
+    return "--headless --data-dir " + data.Path().string() + " --log-file " + logFile().string() + " " + extra;
+  }
+  std::filesystem::path logFile() const { return data.Path() / "run.log"; }
+  testing_support::TempDir data;
+};
+
+TEST_F(LeafGameRunTest, AFreshStartSavesTheRecordAndLogsTheStartInOrder) {
+  RunResult r = Leafgame(Args("--frames 10"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto saved = Saved(data.Path());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->sessionCount, 2);
+  EXPECT_EQ(saved->currentLevel, 1);
+  EXPECT_NE(saved->regDate, 0);
+  EXPECT_EQ(ReadBytes(data.Path() / "appdata.save"), game::EncodePlayerData(*saved));
+  auto lines = ReadLines(logFile());
+  size_t i = IndexOf(lines, "No game saved!");
+  size_t j = IndexOf(lines, "Game Saved", i);
+  size_t k = IndexOf(lines, "EventLogger.reg_day=", j);
+  size_t l = IndexOf(lines, "EventLogger.days_after_reg=0", k);
+  size_t m = IndexOf(lines, "EventLogger.session_count=2", l);
+  size_t n = IndexOf(lines, "EventLogger.game_start=2", m);
+  EXPECT_LT(n, lines.size()) << r.output;
+  EXPECT_EQ(i, 0u);
+
+  RunResult again = Leafgame(Args("--frames 10"));
+  ASSERT_EQ(again.status, 0) << again.output;
+  lines = ReadLines(logFile());
+  EXPECT_EQ(lines.front(), "Game Loaded");
+  EXPECT_LT(IndexOf(lines, "EventLogger.session_count=3"), lines.size());
+  EXPECT_EQ(Saved(data.Path())->sessionCount, 3);
+}
+
+TEST_F(LeafGameRunTest, AnUnreadableSaveFileStartsAFreshRecord) {
+  for (const std::string& bytes : {std::string(), std::string("\x00\x01\x00\x00\x00", 5), std::string(300, 'x')}) {
+    std::ofstream(data.Path() / "appdata.save", std::ios::binary) << bytes;
+    RunResult r = Leafgame(Args("--frames 10"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto saved = Saved(data.Path());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->sessionCount, 2);
+    EXPECT_EQ(saved->currentLevel, 1);
+  }
+}
+
+TEST_F(LeafGameRunTest, TheBuiltInPlayerCompletesThreeLevelsThroughTheJoystickAndTheButton) {
+  RunResult r = Leafgame(Args("--autoplay --quit-after-levels 3 --seed 11"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Saved(data.Path())->currentLevel, 4);
+  auto lines = ReadLines(logFile());
+  size_t at = 0;
+  for (int level = 1; level <= 3; ++level) {
+    at = IndexOf(lines, "EventLogger.level_start=" + std::to_string(level), at);
+    at = IndexOf(lines, "EventLogger.level_complete=" + std::to_string(level + 1), at);
+    at = IndexOf(lines, "LoadNextLevelMenuButton", at);
+    ASSERT_LT(at, lines.size()) << "level " << level;
+  }
+  EXPECT_GE(CountPrefix(lines, "newScale="), 3 * 5);
+  // One layout line per area on every level reset: levels 1 to 4 were laid out.
+  EXPECT_EQ(CountPrefix(lines, "timeResult="), 4 * 3);
+  EXPECT_LT(IndexOf(lines, "newScale=0.6"), lines.size());
+}
+
+TEST_F(LeafGameRunTest, BadArgumentsAndUnusableAssetsFailWithAMessage) {
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--headless --frames -3", "--frames"},
+      {"--headless --no-such-option", "no-such-option"},
+      {"--headless --frames 1 --assets /nonexistent/assets", "assets"},
+      {"--headless --frames 1 --data-dir /proc/version/x", "data directory"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Leafgame(c.args);
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+}  // namespace
