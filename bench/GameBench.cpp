@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
@@ -77,16 +78,23 @@ void BM_LeafPoolFill15000(benchmark::State& state) {
 }
 BENCHMARK(BM_LeafPoolFill15000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A level reset of the largest level: every leaf laid out again.
-void BM_LeafLayoutLargestLevel(benchmark::State& state) {
-  Game g(5);
+// A level reset: every leaf laid out again, and the
+// physics world brought up to date with the new places (the work the next
+// physics step would otherwise do first).
+void BM_LeafLayout(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)));
   game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  auto* physics = g.engine->ActiveScene().GetSystem<engine::PhysicsSystem>();
   int leaves = 0;
-  for (auto _ : state) level->ResetToDefault();
+  for (auto _ : state) {
+    level->ResetToDefault();
+    physics->SyncPoses();
+  }
   for (auto& h : game::ObjectPooler::SharedInstance->pooledObjects) leaves += h && h->ActiveInHierarchy();
   state.counters["leaves"] = leaves;
 }
-BENCHMARK(BM_LeafLayoutLargestLevel)->Unit(benchmark::kMillisecond);
+// Level 4 holds about 15,000 leaves, level 5 (the largest) about 18,700.
+BENCHMARK(BM_LeafLayout)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // Whole frames of the largest level while the machine drives through the
 // carpet at full speed, swallowing leaves.

@@ -34,6 +34,30 @@ glm::quat VirtualCamera::ViewRotation() const {
   return transform().Rotation();
 }
 
+namespace {
+// Per scene, so that a scene being built in the background keeps its own.
+std::vector<std::pair<const Scene*, std::vector<VirtualCamera*>>>& Registry() {
+  static std::vector<std::pair<const Scene*, std::vector<VirtualCamera*>>> registry;
+  return registry;
+}
+std::vector<VirtualCamera*>& ListOf(const Scene& scene) {
+  for (auto& [s, list] : Registry())
+    if (s == &scene) return list;
+  Registry().emplace_back(&scene, std::vector<VirtualCamera*>{});
+  return Registry().back().second;
+}
+}  // namespace
+
+void VirtualCamera::OnEnable() { ListOf(scene()).push_back(this); }
+
+void VirtualCamera::OnDisable() {
+  auto& list = ListOf(scene());
+  std::erase(list, this);
+  if (list.empty()) std::erase_if(Registry(), [&](const auto& p) { return p.first == &scene(); });
+}
+
+const std::vector<VirtualCamera*>& VirtualCamera::Live(const Scene& scene) { return ListOf(scene); }
+
 // Keeps the virtual camera's own transform at its view so that other code
 // (the machine's steering) can read it like any object.
 void VirtualCamera::LateUpdate() {
@@ -58,11 +82,9 @@ float Noise1(float x) {
 }  // namespace
 
 void CameraBrain::LateUpdate() {
-  std::vector<VirtualCamera*> cams;
-  scene().FindObjectsOfType(cams);
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* c : cams)
-    if (c->Enabled() && (!best || c->priority >= best->priority)) best = c;
+  for (VirtualCamera* c : VirtualCamera::Live(scene()))
+    if (!best || c->priority >= best->priority) best = c;
   if (!best) return;
   if (best != active_.Get()) {
     bool first = !active_;

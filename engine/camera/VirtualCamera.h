@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -34,7 +36,12 @@ class VirtualCamera : public Component {
   // The direction the view looks along; what "up" on a stick means.
   glm::vec3 Forward() const { return ViewRotation() * glm::vec3(0, 0, 1); }
 
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
+
+  // The enabled virtual cameras of a scene, in the order they were enabled.
+  static const std::vector<VirtualCamera*>& Live(const Scene& scene);
 };
 
 // Drives the rendering camera's transform from the virtual cameras: the

@@ -105,6 +105,25 @@ class GameObject final : public Object {
   uint64_t creationSeq_ = 0;
 };
 
+namespace component_detail {
+// Whether a component is a T, answered by dynamic_cast once per component
+// type and remembered: lookups run per leaf in layouts of thousands.
+template <class T>
+T* As(Component& c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    static std::vector<std::pair<const ComponentType*, bool>> known;
+    const ComponentType* type = &c.Type();
+    for (const auto& [k, is] : known)
+      if (k == type) return is ? static_cast<T*>(&c) : nullptr;
+    T* t = dynamic_cast<T*>(&c);
+    known.emplace_back(type, t != nullptr);
+    return t;
+  } else {
+    return dynamic_cast<T*>(&c);
+  }
+}
+}  // namespace component_detail
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -115,7 +134,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_)
     if (!c->destroyed_)
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = component_detail::As<T>(*c)) return t;
   return nullptr;
 }
 
@@ -123,7 +142,7 @@ template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
     if (!c->destroyed_)
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = component_detail::As<T>(*c)) out.push_back(t);
 }
 
 template <class T>

@@ -133,10 +133,20 @@ void Scene::Attach(GameObject& root, Transform* parent) {
 }
 
 GameObject* Scene::CloneDetached(const GameObject& original) {
+  // References need remapping only if some component of the hierarchy has
+  // reference fields; leaves have none, and pools copy thousands of them.
+  auto hasReferences = [](auto& self, const GameObject& o) -> bool {
+    for (const auto& c : o.components_)
+      if (c->type_->fields && c->type_->fields->HasReferences()) return true;
+    for (const Transform* child : o.transform_.children_)
+      if (self(self, child->gameObject())) return true;
+    return false;
+  };
+  const bool needsRemap = hasReferences(hasReferences, original);
+
   // Pass 1: copy objects and components, still detached and inactive.
   CloneMap map;
   std::vector<GameObject*> made;
-  bool needsRemap = false;
   auto copy = [&](auto& self, const GameObject& src, GameObject* dstParent) -> GameObject* {
     auto object = std::make_unique<GameObject>(*this, src.name_);
     GameObject* o = object.get();
@@ -153,7 +163,7 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
       o->transform_.parent_ = &dstParent->transform_;
       dstParent->transform_.children_.push_back(&o->transform_);
     }
-    map.Add(src.Id(), o);
+    if (needsRemap) map.Add(src.Id(), o);
     o->components_.reserve(src.components_.size());
     for (const auto& c : src.components_) {
       if (c->destroyed_) continue;
@@ -161,11 +171,10 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
       std::unique_ptr<Component> copyC = c->type_->clone(*c);
       copyC->gameObject_ = o;
       copyC->creationSeq_ = NextSeq();
-      map.Add(c->Id(), copyC.get());
-      if (c->type_->fields && c->type_->fields->HasReferences()) needsRemap = true;
+      if (needsRemap) map.Add(c->Id(), copyC.get());
       o->components_.push_back(std::move(copyC));
     }
-    made.push_back(o);
+    if (needsRemap) made.push_back(o);
     for (const Transform* child : src.transform_.children_) self(self, child->gameObject(), o);
     return o;
   };

@@ -12,6 +12,8 @@ namespace engine {
 
 void Transform::MarkWorldDirty() {
   worldDirty_ = true;
+  inverseDirty_ = true;
+  rotationDirty_ = true;
   ++worldVersion_;
   owner_->OnWorldPoseChanged();
   for (Transform* c : children_) c->MarkWorldDirty();
@@ -49,7 +51,14 @@ const glm::mat4& Transform::LocalToWorld() const {
   return localToWorld_;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+// Cached: a parent's inverse serves every child placed under it.
+const glm::mat4& Transform::WorldToLocal() const {
+  if (inverseDirty_ || worldDirty_) {
+    worldToLocal_ = glm::inverse(LocalToWorld());
+    inverseDirty_ = false;
+  }
+  return worldToLocal_;
+}
 
 glm::vec3 Transform::Position() const {
   if (!parent_) return localPosition_;
@@ -58,7 +67,11 @@ glm::vec3 Transform::Position() const {
 
 glm::quat Transform::Rotation() const {
   if (!parent_) return localRotation_;
-  return glm::normalize(parent_->Rotation() * localRotation_);
+  if (rotationDirty_) {
+    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+    rotationDirty_ = false;
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::LossyScale() const {

@@ -37,7 +37,7 @@ class Transform {
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
 
   const glm::mat4& LocalToWorld() const;
-  glm::mat4 WorldToLocal() const;
+  const glm::mat4& WorldToLocal() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const;
@@ -74,7 +74,11 @@ class Transform {
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
   mutable glm::mat4 localToWorld_{1};
+  mutable glm::mat4 worldToLocal_{1};
+  mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable bool rotationDirty_ = true;
   mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
   uint32_t worldVersion_ = 0;
 };
 

@@ -48,6 +48,9 @@ class Collider : public Component {
  private:
   friend class PhysicsSystem;
   physics::BodyId body_;
+  // Enabled since the last pose sync: the body joins the world, at the
+  // object's pose of that moment, when the next step begins.
+  bool joinPending_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -23,6 +23,14 @@ PhysicsSystem* ActiveSystem() {
   return e->ActiveScene().GetSystem<PhysicsSystem>();
 }
 
+// Queries see the colliders as they are now: moved and newly enabled ones
+// are mirrored first (nothing to do when nothing changed).
+PhysicsSystem* QuerySystem() {
+  PhysicsSystem* s = ActiveSystem();
+  if (s) s->SyncPoses();
+  return s;
+}
+
 Collider* Resolve(uint64_t userData) {
   return dynamic_cast<Collider*>(Object::Resolve(HandleId::FromPacked(userData)));
 }
@@ -83,8 +91,24 @@ physics::BodyDesc PhysicsSystem::Describe(Collider& c) const {
   return d;
 }
 
+// A bulk collider (a leaf) joins the world when the next step begins (or a
+// query comes first), at its object's pose then: a layout that enables
+// thousands of leaves and then places them pays one placement each, not two.
+// Other colliders join at once, at their current pose.
 void PhysicsSystem::Register(Collider& c) {
-  if (!c.body_.IsNull() && world_.IsValid(c.body_)) {
+  bool exists = !c.body_.IsNull() && world_.IsValid(c.body_);
+  if (c.bulk) {
+    if (!exists) {
+      physics::BodyDesc d = Describe(c);
+      d.enabled = false;
+      c.body_ = world_.Create(d);
+    }
+    c.joinPending_ = true;
+    c.gameObject().SetPoseListener(true);
+    c.gameObject().OnWorldPoseChanged();
+    return;
+  }
+  if (exists) {
     world_.SetEnabled(c.body_, true);
     world_.SetPose(c.body_, c.transform().Position(), c.transform().Rotation());
   } else {
@@ -96,6 +120,7 @@ void PhysicsSystem::Register(Collider& c) {
 }
 
 void PhysicsSystem::Unregister(Collider& c, bool destroy) {
+  c.joinPending_ = false;
   if (c.body_.IsNull() || !world_.IsValid(c.body_)) return;
   if (destroy) {
     world_.Destroy(c.body_);
@@ -123,6 +148,13 @@ void PhysicsSystem::SyncPoses() {
     for (Collider* c : colliders) {
       if (c->body_.IsNull() || !c->IsActiveAndEnabled()) continue;
       Transform& t = c->transform();
+      if (c->joinPending_) {
+        c->joinPending_ = false;
+        world_.SetLayer(c->body_, static_cast<uint32_t>(o->Layer()));
+        world_.SetPose(c->body_, t.Position(), t.Rotation());
+        world_.SetEnabled(c->body_, true);
+        continue;
+      }
       if (world_.Kind(c->body_) == physics::BodyKind::Kinematic) {
         world_.MovePosition(c->body_, t.Position());
         world_.MoveRotation(c->body_, t.Rotation());
@@ -218,21 +250,21 @@ std::optional<RaycastHit> ToHit(PhysicsSystem& s, const std::optional<physics::R
 
 std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                            uint32_t layerMask, bool hitTriggers) {
-  PhysicsSystem* s = ActiveSystem();
+  PhysicsSystem* s = QuerySystem();
   if (!s) return std::nullopt;
   return ToHit(*s, s->World().Raycast(origin, direction, maxDistance, {layerMask, hitTriggers}));
 }
 
 std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                               float maxDistance, uint32_t layerMask, bool hitTriggers) {
-  PhysicsSystem* s = ActiveSystem();
+  PhysicsSystem* s = QuerySystem();
   if (!s) return std::nullopt;
   return ToHit(*s, s->World().SphereCast(origin, radius, direction, maxDistance, {layerMask, hitTriggers}));
 }
 
 void Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,
                             bool hitTriggers) {
-  PhysicsSystem* s = ActiveSystem();
+  PhysicsSystem* s = QuerySystem();
   if (!s) return;
   std::vector<physics::BodyId> ids;
   s->World().OverlapSphere(centre, radius, ids, {layerMask, hitTriggers});

@@ -36,8 +36,11 @@ class PhysicsSystem : public SceneSystem {
   Collider* ColliderOf(physics::BodyId id) const;
   Collider* ColliderOf(uint64_t userData) const;
 
- private:
+  // Mirrors the poses and layers of colliders whose objects moved since the
+  // last call into the world. Runs at the start of every step.
   void SyncPoses();
+
+ private:
   void WriteBack();
   void Dispatch();
   physics::BodyDesc Describe(Collider& c) const;
