@@ -11,6 +11,15 @@
 #include "game/steering/SteeringMath.h"
 
 namespace game {
+namespace {
+
+// How far a cast along the ground starts above it. The physics world reports
+// any surface within 0.001 of a sweep's start as hit at once, whatever the
+// direction, so a sweep lifted only 0.001 off the ground it stands on would
+// "hit" that ground and never see the wall ahead; twice that keeps clear.
+constexpr float kLiftOffPlane = 0.002f;
+
+}  // namespace
 
 using steering::Angle;
 using steering::IsNonZero;
@@ -124,7 +133,7 @@ glm::vec3 MovementAIRigidbodyCustom::DirOnPlane(const glm::vec3& vector, const g
 bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
                                            const glm::vec3& planeNormal) const {
   dir = Normalized(dir);
-  const glm::vec3 origin = ColliderPosition() + planeNormal * 0.001f - dir * spherecastOffset;
+  const glm::vec3 origin = ColliderPosition() + planeNormal * kLiftOffPlane - dir * spherecastOffset;
   const auto found = engine::Physics::SphereCast(origin, Radius(), dir, spherecastOffset + dist,
                                                  static_cast<uint32_t>(layerMask));
   if (!found) return false;

@@ -101,7 +101,7 @@ class MovementAIRigidbodyCustom : public engine::Component {
   // not be horizontal.
   static glm::vec3 DirOnPlane(const glm::vec3& vector, const glm::vec3& planeNormal);
   // Sweeps a sphere of Radius() from the collider centre along dir for dist,
-  // starting spherecastOffset behind it (and planeNormal * 0.001 above it).
+  // starting spherecastOffset behind it (and planeNormal * 0.002 above it).
   // The reported distance is measured from the current position: 0 when
   // touching, down to -spherecastOffset when already slightly inside.
   bool SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask, const glm::vec3& planeNormal) const;

@@ -18,6 +18,8 @@ SteeringWorld::SteeringWorld() {
   static const bool registered = [] {
     engine::RegisterPhysicsComponents();
     game::RegisterSteeringComponents();
+    engine::ComponentType::Of<BeforeSteering>().executionOrder = -5;
+    engine::ComponentType::Of<AfterSteering>().executionOrder = 5;
     return true;
   }();
   (void)registered;
@@ -56,6 +58,9 @@ void SteeringWorld::WalledGround(float halfSize, float wallHeight) {
 }
 
 engine::GameObject& SteeringWorld::Unit(const UnitSpec& spec, const std::function<void(engine::GameObject&)>& extra) {
+  // Queries do not see bodies made since the world's last step; one step
+  // lets the unit's casts find the geometry built so far.
+  PhysicsStepOnly();
   engine::GameObject& o = scene().CreateObject("Unit");
   o.SetActive(false);
   o.SetLayer(spec.layer);

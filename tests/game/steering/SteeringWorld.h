@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -55,6 +56,7 @@ class SteeringWorld {
   void WalledGround(float halfSize, float wallHeight = 2);
 
   // A steered unit; `extra` runs on the inactive object before it wakes.
+  // The world steps once first (see the definition).
   engine::GameObject& Unit(const UnitSpec& spec, const std::function<void(engine::GameObject&)>& extra = {});
   // An object without a collider (layer 2 would do as well) for units to chase.
   engine::GameObject& Target(const glm::vec3& position);
@@ -65,10 +67,31 @@ class SteeringWorld {
   // correction, then the world's step. For checking the correction alone.
   void CorrectOnly(game::MovementAIRigidbodyCustom& mover);
   void PhysicsStepOnly();
+  // Runs f as if inside a physics step (the step's elapsed time is 0.02).
+  template <class F>
+  void InFixedStep(F&& f) {
+    engine::Time::BeginFixedStep();
+    f();
+    engine::Time::EndFixedStep();
+  }
 
  private:
   std::unique_ptr<engine::Engine> engine_;
 };
+
+// A recording double for the order of per-step calls: it calls `onStep`
+// every physics step, before (order -5) or after (order 5) the steering
+// units, and always before the movers (order 10).
+template <int Order>
+class StepProbe : public engine::Component {
+ public:
+  std::function<void()> onStep;
+  void FixedUpdate() override {
+    if (onStep) onStep();
+  }
+};
+using BeforeSteering = StepProbe<-5>;
+using AfterSteering = StepProbe<5>;
 
 // The parts of a unit, looked up once.
 struct UnitParts {
