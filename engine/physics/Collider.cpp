@@ -7,28 +7,40 @@
 
 namespace engine {
 
+PhysicsSystem* Collider::System() const {
+  if (!system_) system_ = scene().GetSystem<PhysicsSystem>();
+  return system_;
+}
+
 void Collider::OnEnable() {
-  if (PhysicsSystem* s = scene().GetSystem<PhysicsSystem>()) s->Register(*this);
+  if (PhysicsSystem* s = System()) s->Register(*this);
 }
 
 void Collider::OnDisable() {
-  if (PhysicsSystem* s = scene().GetSystem<PhysicsSystem>()) s->Unregister(*this, false);
+  if (PhysicsSystem* s = System()) s->Unregister(*this, false);
 }
 
 void Collider::OnDestroy() {
-  if (PhysicsSystem* s = scene().GetSystem<PhysicsSystem>()) s->Unregister(*this, true);
+  if (PhysicsSystem* s = System()) s->Unregister(*this, true);
+}
+
+void Collider::Refresh() {
+  PhysicsSystem* s = System();
+  if (!s || !IsActiveAndEnabled()) return;
+  s->Unregister(*this, true);
+  s->Register(*this);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
 
 glm::vec3 Collider::BoundsMin() const {
-  PhysicsSystem* s = scene().GetSystem<PhysicsSystem>();
+  PhysicsSystem* s = System();
   if (!s || body_.IsNull() || !s->World().IsValid(body_)) return transform().Position();
   return s->World().WorldBounds(body_).min;
 }
 
 glm::vec3 Collider::BoundsMax() const {
-  PhysicsSystem* s = scene().GetSystem<PhysicsSystem>();
+  PhysicsSystem* s = System();
   if (!s || body_.IsNull() || !s->World().IsValid(body_)) return transform().Position();
   return s->World().WorldBounds(body_).max;
 }

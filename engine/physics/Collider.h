@@ -13,6 +13,7 @@
 namespace engine {
 
 class Rigidbody;
+class PhysicsSystem;
 
 // A collider gives its object a body in the scene's physics world.
 //  - On an object with a Rigidbody it is that rigid body (dynamic or kinematic).
@@ -32,12 +33,20 @@ class Collider : public Component {
     f.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center).Field("bulk", &Collider::bulk);
   }
 
+  Collider() = default;
+  // A copy is configured like the original but has no body of its own yet.
+  Collider(const Collider& other)
+      : Component(other), isTrigger(other.isTrigger), center(other.center), bulk(other.bulk) {}
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
   Rigidbody* AttachedRigidbody() const;
   physics::BodyId Body() const { return body_; }
+  // Rebuilds the body from the fields; call after changing the shape, the
+  // trigger flag or the rigid body of an enabled collider.
+  void Refresh();
   // World-space bounds; empty (zero size at the object) without a body.
   glm::vec3 BoundsMin() const;
   glm::vec3 BoundsMax() const;
@@ -47,6 +56,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
+  PhysicsSystem* System() const;
+  mutable PhysicsSystem* system_ = nullptr;  // the scene's; found once
   physics::BodyId body_;
   // Enabled since the last pose sync: the body joins the world, at the
   // object's pose of that moment, when the next step begins.

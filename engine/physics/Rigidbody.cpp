@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -35,6 +37,13 @@ void Rigidbody::Reflect(FieldBuilder<Rigidbody>& f) {
 }
 
 Collider* Rigidbody::BodyCollider() const { return GetComponent<Collider>(); }
+
+void Rigidbody::OnEnable() {
+  std::vector<Collider*> colliders;
+  gameObject().GetComponentsInChildren(colliders);
+  for (Collider* c : colliders)
+    if (!c->Body().IsNull()) c->Refresh();
+}
 
 glm::vec3 Rigidbody::Velocity() const {
   Target t = Find(*this);

@@ -46,6 +46,10 @@ class Rigidbody : public Component {
                          physics::ForceMode mode = physics::ForceMode::Force);
 
   Collider* BodyCollider() const;
+
+  // Colliders enabled before the rigid body joined were made static: they
+  // are rebuilt as its body.
+  void OnEnable() override;
 };
 
 }  // namespace engine

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Hears its object's trigger contacts.
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> seen;
+  void OnTriggerEnter(Collider& other) override { seen.push_back("enter " + other.gameObject().Name()); }
+  void OnTriggerExit(Collider& other) override { seen.push_back("exit " + other.gameObject().Name()); }
+};
+
+class PhysicsComponentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::ResetForNewRun();
+    InstallPhysics(engine);
+    engine.ResetScene("physics");
+  }
+  Scene& scene() { return engine.ActiveScene(); }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) engine.Tick(0.02f);
+  }
+  GameObject& Leaf(const char* name, glm::vec3 at) {
+    GameObject& o = scene().CreateObject(name);
+    o.transform().SetPosition(at);
+    auto* box = o.AddComponent<BoxCollider>();
+    box->size = {0.3f, 0.05f, 0.3f};
+    box->bulk = true;
+    return o;
+  }
+  // A kinematic machine with a trigger at its mouth, as the game builds it.
+  GameObject& Machine(glm::vec3 at) {
+    GameObject& m = scene().CreateObject("Machine");
+    m.transform().SetPosition(at);
+    m.AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject& mouth = scene().CreateObject("Mouth", &m.transform());
+    auto* trigger = mouth.AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->Refresh();
+    return m;
+  }
+  Engine engine;
+};
+
+TEST_F(PhysicsComponentsTest, AMovingTriggerSwallowsBulkLeavesItTouches) {
+  GameObject& machine = Machine({0, 0, 0});
+  auto* log = machine.transform().Child(0)->gameObject().AddComponent<TriggerLog>();
+  Leaf("near", {0, 0, 3});
+  Leaf("far", {5, 0, 3});
+  Steps(2);
+  EXPECT_TRUE(log->seen.empty());
+  machine.transform().SetPosition({0, 0, 3});
+  Steps(2);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"enter near"}));
+}
+
+TEST_F(PhysicsComponentsTest, ALeafEnabledAndMovedBeforeTheStepIsFoundWhereItNowLies) {
+  GameObject& leaf = Leaf("leaf", {0, 0, 0});
+  Steps(1);
+  leaf.SetActive(false);
+  leaf.SetActive(true);
+  leaf.transform().SetPosition({10, 0, 0});
+  std::vector<Collider*> hits;
+  Physics::OverlapSphere({10, 0, 0}, 0.5f, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  hits.clear();
+  Physics::OverlapSphere({0, 0, 0}, 0.5f, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(PhysicsComponentsTest, ACopiedColliderGetsABodyOfItsOwn) {
+  GameObject& leaf = Leaf("leaf", {0, 0, 0});
+  Steps(1);
+  GameObject* copy = scene().Instantiate(leaf);
+  copy->transform().SetPosition({4, 0, 0});
+  Steps(1);
+  EXPECT_NE(copy->GetComponent<BoxCollider>()->Body(), leaf.GetComponent<BoxCollider>()->Body());
+  std::vector<Collider*> hits;
+  Physics::OverlapSphere({0, 0, 0}, 0.5f, hits);
+  EXPECT_EQ(hits.size(), 1u);
+}
+
+TEST_F(PhysicsComponentsTest, IgnoredLayersNeitherTouchNorTrigger) {
+  ProjectSettings::ResetToDefaults();
+  GameObject& machine = Machine({0, 0, 0});
+  machine.transform().Child(0)->gameObject().SetLayer(8);
+  auto* log = machine.transform().Child(0)->gameObject().AddComponent<TriggerLog>();
+  Leaf("leaf", {0, 0, 0}).SetLayer(9);
+  Physics::IgnoreLayerCollision(8, 9, true);
+  Steps(3);
+  EXPECT_TRUE(log->seen.empty());
+  Physics::IgnoreLayerCollision(8, 9, false);
+  Steps(3);
+  EXPECT_EQ(log->seen.size(), 1u);
+}
+
+TEST_F(PhysicsComponentsTest, ADynamicBodyFallsOntoTheGroundAndItsTransformFollows) {
+  GameObject& ground = scene().CreateObject("Ground");
+  ground.AddComponent<BoxCollider>()->size = {20, 1, 20};
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.transform().SetPosition({0, 5, 0});
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>();
+  Steps(150);
+  EXPECT_NEAR(ball.transform().Position().y, 1.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine
