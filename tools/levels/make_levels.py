@@ -22,7 +22,7 @@ GROUND_Y = 1.33          # the yard's surface; leaves lie at 1.38
 AREA_WIDTH = 16.0
 AREA_DEPTH = 24.0
 AREA_ENDS = [21.0, 47.3, 73.7]   # forward limits of the machine per open area
-GATE_GAP = 1.4                   # gate stands this far past an area's end
+GATE_GAP = 1.9                   # gate stands this far past an area's end (clear of the intake)
 
 # Leaf spacing per level: the grid gets finer as levels go on. Level 5 holds
 # the most leaves (about 18,700).
@@ -101,6 +101,7 @@ def settings():
         "MachineBox": {"_BaseColor": "#F6C945"},
         "MachineMouth": {"_BaseColor": "#2C2F36"},
         "Collector": {"_BaseColor": "#3C7DE8"},
+        "FlyingLeaf": {"_BaseColor": "#E8A33C"},
     })
 
 
@@ -114,6 +115,11 @@ def small_templates():
             {"type": "MeshRenderer", "material": "Leaf", "castShadows": False},
             {"type": "BoxCollider", "size": [1, 0.16, 1], "bulk": True},
         ]})
+    # Thrown into the collector truck; no collider, not pooled.
+    write("templates/FlyingLeaf.json", {
+        "name": "FlyingLeaf", "scale": [0.3, 0.3, 0.3],
+        "components": [{"type": "MeshFilter", "mesh": "Leaf"},
+                       {"type": "MeshRenderer", "material": "FlyingLeaf", "castShadows": False}]})
     write("templates/Ripple.json", {
         "name": "Ripple", "tag": "Ripple",
         "components": [{"type": "ParticleSystem", "looping": False, "duration": 0.3, "burstCount": 10,
@@ -199,7 +205,8 @@ def machine():
             box("Box", (0, 1.15, -0.85), (0.5, 0.5, 0.5), "MachineBox", id="box"),
             {"name": "Mouth", "layer": "Default", "position": [0, 0.1, 1.6],
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.0, 0.8, 1.0]},
-                            {"type": "LeafCollector"}]},
+                            {"type": "LeafCollector"},
+                            {"type": "PlayerLeavesTransmitter", "leafPrefab": "FlyingLeaf"}]},
             {"name": "GatherFx", "id": "gatherFx", "position": [0, 1.6, -0.6],
              "components": [{"type": "ParticleSystem", "looping": True, "duration": 1, "rateOverTime": 60,
                              "startLifetime": 0.5, "startSpeed": 2.5, "startSize": 0.14, "shapeRadius": 0.3,
@@ -248,6 +255,21 @@ def ui():
     return [canvas, manager]
 
 
+def collector():
+    # The collector truck waits behind the end fence; its hopper reaches
+    # through, so the machine's intake touches it at the far end of area 3.
+    end = AREA_ENDS[2]
+    return {
+        "name": "LeavesCollector", "tag": "LeavesCollectorMachine", "position": [0, GROUND_Y, end + 3.3],
+        "components": [{"type": "BoxCollider", "center": [0, 1.2, 0], "size": [5, 2.4, 3.0]}],
+        "children": [
+            box("Hopper", (0, 1.3, 0.2), (4.6, 1.6, 2.2), "Collector"),
+            box("Cab", (0, 1.4, 2.4), (2.6, 2.0, 1.6), "MachineDark"),
+            box("WheelL", (-1.6, 0.45, 1.2), (0.9, 0.3, 0.9), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
+            box("WheelR", (1.6, 0.45, 1.2), (0.9, 0.3, 0.9), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
+        ]}
+
+
 def main_scene():
     objects = [
         {"name": "GameController", "id": "gameController",
@@ -266,6 +288,7 @@ def main_scene():
         box("Ground", (0, GROUND_Y - 0.5, 36), (60, 1, 110), "Ground",
             extra=[{"type": "BoxCollider"}]),
         machine(),
+        collector(),
     ] + ui()
     write("scenes/MainScene.json", {"objects": objects})
 
