@@ -2,6 +2,9 @@
 // with their movers) chasing one moving target on a walled ground with
 // obstacles. One frame of 0.02 s is exactly one physics step: the enemies'
 // steering, their movers' corrections and the Bullet step.
+// The second argument is the layer mask of the movers' and whiskers' casts:
+// -5 is the default (every layer but 2, so enemies also cast against each
+// other); 1 limits them to the ground and walls (layer 0).
 // Run a release build:  build/<dir>/bench/leafgame_bench --benchmark_filter=Steering
 
 #include <benchmark/benchmark.h>
