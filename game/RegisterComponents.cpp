@@ -19,6 +19,7 @@
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/PlayerLeavesTransmitter.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
+#include "game/steering/RegisterSteering.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void RegisterComponents() {
   engine::camera::RegisterCameraComponents();
   engine::ui::RegisterUiComponents();
   RegisterInputComponents();
+  RegisterSteeringComponents();
 
   // The pool fills before anyone's first frame asks it for copies.
   ComponentRegistry::Register<ObjectPooler>(-100);
