@@ -67,7 +67,13 @@ class ParticleSystem : public Component {
   bool IsAlive() const { return playing_ || !particles_.empty(); }
 
   const ParticleStartColor& StartColor() const { return color_; }
-  void SetStartColor(const ParticleStartColor& c) { color_ = c; }
+  void SetStartColor(const ParticleStartColor& c) {
+    color_ = c;
+    ++startColorWrites_;
+  }
+  // How often the start colour was written (writes are not free on a GPU
+  // effect, so callers skip equal values).
+  int StartColorWrites() const { return startColorWrites_; }
 
   const std::vector<Particle>& Particles() const { return particles_; }
 
@@ -77,6 +83,7 @@ class ParticleSystem : public Component {
   ParticleStartColor color_;
   std::vector<Particle> particles_;
   bool playing_ = false;
+  int startColorWrites_ = 0;
   float time_ = 0;
   float emitDebt_ = 0;
 };

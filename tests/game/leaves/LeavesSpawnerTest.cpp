@@ -136,6 +136,26 @@ TEST_F(LeavesSpawnerTest, EmptySpotsFollowTheChance) {
   EXPECT_LT(laid, 1156u * 97 / 100);
 }
 
+TEST_F(LeavesSpawnerTest, ReadImageBuildsWallsFromWhiteAndGroundFromBlack) {
+  const engine::Color white{1, 1, 1, 1}, black{0, 0, 0, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+  engine::GameObject& o = scene().CreateDetached("Builder");
+  auto* reader = o.AddComponent<ReadImage>();
+  // Bottom row first: white, black, grey, black; top row all grey.
+  reader->image = Picture(4, 2, {white, black, grey, black, grey, grey, grey, grey});
+  reader->wallObject = engine::Assets::Get().LoadTemplate("Leaf");
+  reader->groundObject = engine::Assets::Get().LoadTemplate("FlyingLeaf");
+  scene().Attach(o);
+  Frames(1);
+  std::vector<glm::vec3> walls, grounds;
+  for (engine::GameObject* root : scene().RootsForIteration()) {
+    if (root->Name() == "Leaf" && root->ActiveSelf() && !root->transform().Parent())
+      if (root->transform().Position() != glm::vec3(0)) walls.push_back(root->transform().Position());
+    if (root->Name() == "FlyingLeaf") grounds.push_back(root->transform().Position());
+  }
+  EXPECT_EQ(walls, (std::vector<glm::vec3>{{-2, 0, -1}}));
+  EXPECT_EQ(grounds, (std::vector<glm::vec3>{{-1, 0, -1}, {1, 0, -1}}));
+}
+
 TEST_F(LeavesSpawnerTest, GaussianStaysInsideItsBounds) {
   double sum = 0;
   for (int i = 0; i < 5000; ++i) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/MathUtil.h"
 #include "game/flow/GameController.h"
+#include "engine/physics/Collider.h"
+#include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
 #include "tests/support/GameFixture.h"
 
@@ -116,6 +118,38 @@ TEST_F(PlayerControllerTest, DrivingOverLeavesSwallowsThemAndColoursTheEffect) {
   EXPECT_EQ(fx->StartColor().mode, engine::render::ParticleStartColor::Mode::TwoColors);
   EXPECT_FALSE(machine().leafColorsDictionary.empty());
   EXPECT_LT(machine().speed, 7.5f);
+}
+
+TEST_F(PlayerControllerTest, LeavesOfOneColourWriteTheEffectColourOnce) {
+  auto& pool = ObjectPooler::SharedInstance->pooledObjects;
+  std::vector<engine::BoxCollider*> sameColour;
+  for (auto& h : pool) {
+    if (!h || !h->ActiveInHierarchy()) continue;
+    if (sameColour.empty() || h->Name() == sameColour[0]->gameObject().Name())
+      sameColour.push_back(h->GetComponent<engine::BoxCollider>());
+    if (sameColour.size() == 3) break;
+  }
+  ASSERT_EQ(sameColour.size(), 3u);
+  auto* fx = machine().leavesParticleSystem.Get();
+  int before = fx->StartColorWrites();
+  for (auto* leaf : sameColour) machine().OnCollectorTriggerEnter(*leaf);
+  EXPECT_EQ(fx->StartColorWrites(), before + 1);
+  EXPECT_EQ(machine().leavesCollected, 3);
+  EXPECT_FALSE(sameColour[0]->gameObject().ActiveSelf());
+  EXPECT_EQ(sameColour[0]->transform().Parent(), nullptr);
+  EXPECT_EQ(machine().leafColorsDictionary.size(), 1u);
+}
+
+TEST_F(PlayerControllerTest, ACollidingNonLeafIsIgnored) {
+  engine::BoxCollider* gate = nullptr;
+  std::vector<engine::BoxCollider*> all;
+  scene().FindObjectsOfType(all);
+  for (auto* c : all)
+    if (!c->gameObject().CompareTag("Leaf")) gate = c;
+  ASSERT_NE(gate, nullptr);
+  machine().OnCollectorTriggerEnter(*gate);
+  EXPECT_EQ(machine().leavesCollected, 0);
+  EXPECT_TRUE(gate->gameObject().ActiveSelf());
 }
 
 }  // namespace
