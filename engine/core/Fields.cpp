@@ -207,22 +207,25 @@ bool FieldCodec<std::shared_ptr<const Template>>::Read(const Json& j, std::share
   return ReadAsset(j, out, ctx, "template", [&](const std::string& n) { return ctx.assets().LoadTemplate(n); });
 }
 
-bool FieldCodec<Handle<GameObject>>::Read(const Json& j, Handle<GameObject>& out, LoadContext& ctx) {
-  if (j.is_null()) {
-    out = {};
-    return true;
-  }
+bool fields_detail::ReadObjectId(const Json& j, LoadContext& ctx,
+                                 std::function<void(GameObject*, LoadContext&)> resolve) {
+  if (j.is_null()) return true;
   if (!j.is_string()) {
     ctx.Error(std::string("expected the id of an object, found ") + JsonTypeName(j));
     return false;
   }
   std::string id = j.get<std::string>();
-  ctx.Defer([&out, id](LoadContext& c) {
+  ctx.Defer([id, resolve = std::move(resolve)](LoadContext& c) {
     GameObject* o = c.FindId(id);
     if (!o) return c.Error("no object with id '" + id + "' in this document");
-    out = Handle<GameObject>(o);
+    resolve(o, c);
   });
   return true;
+}
+
+bool FieldCodec<Handle<GameObject>>::Read(const Json& j, Handle<GameObject>& out, LoadContext& ctx) {
+  out = {};
+  return fields_detail::ReadObjectId(j, ctx, [&out](GameObject* o, LoadContext&) { out = Handle<GameObject>(o); });
 }
 
 // ---------------------------------------------------------------- field lists

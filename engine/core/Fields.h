@@ -110,6 +110,9 @@ template <class Owner>
 class FieldBuilder;
 
 namespace fields_detail {
+// Reads an object id (or null) and, once every object of the document
+// exists, calls resolve with the object it names; a missing id is an error.
+bool ReadObjectId(const Json& j, LoadContext& ctx, std::function<void(GameObject*, LoadContext&)> resolve);
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx);
 bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx);
 template <class E>
@@ -214,23 +217,12 @@ template <class T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr bool kReference = true;
   static bool Read(const Json& j, Handle<T>& out, LoadContext& ctx) {
-    if (j.is_null()) {
-      out = {};
-      return true;
-    }
-    if (!j.is_string()) {
-      ctx.Error(std::string("expected the id of an object, found ") + JsonTypeName(j));
-      return false;
-    }
-    std::string id = j.get<std::string>();
-    ctx.Defer([&out, id](LoadContext& c) {
-      GameObject* o = c.FindId(id);
-      if (!o) return c.Error("no object with id '" + id + "' in this document");
+    out = {};
+    return fields_detail::ReadObjectId(j, ctx, [&out](GameObject* o, LoadContext& c) {
       T* t = o->GetComponent<T>();
-      if (!t) return c.Error("object '" + id + "' has no " + ComponentType::Of<T>().name);
+      if (!t) return c.Error("object '" + o->Name() + "' has no " + ComponentType::Of<T>().name);
       out = Handle<T>(t);
     });
-    return true;
   }
   static void Remap(Handle<T>& h, const CloneMap& map) {
     if (Object* o = map.Find(h.Id())) h = Handle<T>(static_cast<T*>(static_cast<Component*>(o)));

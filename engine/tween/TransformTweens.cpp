@@ -25,39 +25,38 @@ class TweenSystem : public SceneSystem {
   void AfterUpdate() override { TweenManager::Default().Update(Time::DeltaTime()); }
 };
 
+// A vector tween of one transform value, read and written through the
+// object's handle each time.
+TweenHandle TransformTo(Transform& t, glm::vec3 (*get)(const Transform&), void (*set)(Transform&, const glm::vec3&),
+                        const glm::vec3& end, float duration) {
+  Handle<GameObject> h(t.gameObject());
+  return TweenManager::Default()
+      .To<glm::vec3>([h, get]() { return h ? get(h->transform()) : glm::vec3(0); },
+                     [h, set](const glm::vec3& v) {
+                       if (h) set(h->transform(), v);
+                     },
+                     end, duration)
+      .SetTargetAlive(AliveCheck(t));
+}
+
 }  // namespace
 
 TweenHandle MoveLocal(Transform& t, const glm::vec3& end, float duration) {
-  Handle<GameObject> h(t.gameObject());
-  return TweenManager::Default()
-      .To<glm::vec3>(Getter3(t, [](Transform& x) { return x.LocalPosition(); }),
-                     [h](const glm::vec3& v) {
-                       if (h) h->transform().SetLocalPosition(v);
-                     },
-                     end, duration)
-      .SetTargetAlive(AliveCheck(t));
+  return TransformTo(
+      t, [](const Transform& x) { return x.LocalPosition(); },
+      [](Transform& x, const glm::vec3& v) { x.SetLocalPosition(v); }, end, duration);
 }
 
 TweenHandle Move(Transform& t, const glm::vec3& end, float duration) {
-  Handle<GameObject> h(t.gameObject());
-  return TweenManager::Default()
-      .To<glm::vec3>(Getter3(t, [](Transform& x) { return x.Position(); }),
-                     [h](const glm::vec3& v) {
-                       if (h) h->transform().SetPosition(v);
-                     },
-                     end, duration)
-      .SetTargetAlive(AliveCheck(t));
+  return TransformTo(
+      t, [](const Transform& x) { return x.Position(); }, [](Transform& x, const glm::vec3& v) { x.SetPosition(v); },
+      end, duration);
 }
 
 TweenHandle ScaleLocal(Transform& t, const glm::vec3& end, float duration) {
-  Handle<GameObject> h(t.gameObject());
-  return TweenManager::Default()
-      .To<glm::vec3>(Getter3(t, [](Transform& x) { return x.LocalScale(); }),
-                     [h](const glm::vec3& v) {
-                       if (h) h->transform().SetLocalScale(v);
-                     },
-                     end, duration)
-      .SetTargetAlive(AliveCheck(t));
+  return TransformTo(
+      t, [](const Transform& x) { return x.LocalScale(); },
+      [](Transform& x, const glm::vec3& v) { x.SetLocalScale(v); }, end, duration);
 }
 
 TweenHandle PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
