@@ -15,20 +15,18 @@
 namespace engine {
 namespace {
 
-// Asset names are plain file names: no separators or parent references, so a
-// name from a document can never reach outside the assets folder.
-bool IsPlainName(std::string_view name) {
-  if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
-  for (char c : name)
-    if (c == '/' || c == '\\' || c == '\0') return false;
-  return true;
-}
-
 void ReportAll(const LoadContext& ctx) {
   for (const auto& e : ctx.Errors()) Log::Error(e);
 }
 
 }  // namespace
+
+bool Assets::IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
 
 Assets& Assets::Get() {
   static Assets assets;
@@ -40,6 +38,7 @@ bool Assets::SetRoot(const std::filesystem::path& root) {
   templates_.clear();
   images_.clear();
   broken_.clear();
+  readAhead_.clear();
   prototypes_ = std::make_shared<Scene>("prototypes");
   std::error_code ec;
   if (!std::filesystem::is_directory(root_, ec)) {
@@ -55,25 +54,34 @@ std::optional<std::vector<unsigned char>> Assets::ReadFile(const std::string& re
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::optional<nlohmann::json> Assets::ParseJson(const std::vector<unsigned char>& bytes, std::string& error) {
+  auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (!j.is_discarded()) return j;
+  // Parse again with exceptions for the position of the fault.
+  error = "not valid JSON";
+  try {
+    auto unused = nlohmann::json::parse(bytes.begin(), bytes.end());
+    (void)unused;
+  } catch (const nlohmann::json::parse_error& e) {
+    error = e.what();
+  }
+  return std::nullopt;
+}
+
 std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative, bool reportMissing) {
+  if (auto it = readAhead_.find(relative); it != readAhead_.end()) {
+    nlohmann::json j = std::move(it->second);
+    readAhead_.erase(it);
+    return j;
+  }
   auto bytes = ReadFile(relative);
   if (!bytes) {
     if (reportMissing) Log::Error(relative + ": file not found in " + root_.string());
     return std::nullopt;
   }
-  auto j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (j.is_discarded()) {
-    // Parse again with exceptions for the position of the fault.
-    std::string reason = "not valid JSON";
-    try {
-      auto unused = nlohmann::json::parse(bytes->begin(), bytes->end());
-      (void)unused;
-    } catch (const nlohmann::json::parse_error& e) {
-      reason = e.what();
-    }
-    Log::Error(relative + ": " + reason);
-    return std::nullopt;
-  }
+  std::string reason;
+  auto j = ParseJson(*bytes, reason);
+  if (!j) Log::Error(relative + ": " + reason);
   return j;
 }
 
@@ -123,9 +131,11 @@ bool Assets::SceneExists(std::string_view name) const {
 
 std::shared_ptr<const Template> Assets::LoadTemplate(std::string_view name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-  if (!IsPlainName(name) || broken_.contains(name) || !TemplateExists(name)) return nullptr;
+  if (!IsPlainName(name) || broken_.contains(name)) return nullptr;
   std::string key(name);
   std::string file = "templates/" + key + ".json";
+  // A document read ahead by a background load needs no look at the disk.
+  if (!readAhead_.contains(file) && !TemplateExists(name)) return nullptr;
   // Marked broken while loading: a template that contains itself fails
   // instead of recursing.
   broken_.insert(key);
@@ -176,6 +186,21 @@ std::optional<nlohmann::json> Assets::LoadSettings(std::string_view name) {
   return ReadJson("settings/" + std::string(name) + ".json", false);
 }
 
+const nlohmann::json* Assets::SceneObjects(const nlohmann::json& document, LoadContext& ctx) {
+  if (!document.is_object() || !document.contains("objects")) {
+    ctx.Error("a scene is {\"objects\": [...]}");
+    return nullptr;
+  }
+  for (auto it = document.begin(); it != document.end(); ++it)
+    if (it.key() != "objects") ctx.Error("unknown member '" + it.key() + "'");
+  const nlohmann::json& objects = document["objects"];
+  if (!objects.is_array()) {
+    ctx.Error("\"objects\" must be an array");
+    return nullptr;
+  }
+  return &objects;
+}
+
 bool Assets::LoadScene(std::string_view name, Scene& scene) {
   if (!IsPlainName(name)) return false;
   std::string file = "scenes/" + std::string(name) + ".json";
@@ -183,12 +208,8 @@ bool Assets::LoadScene(std::string_view name, Scene& scene) {
   if (!j) return false;
   LoadContext ctx(file, *this);
   std::vector<GameObject*> roots;
-  if (!j->is_object() || !j->contains("objects")) {
-    ctx.Error("a scene is {\"objects\": [...]}");
-  } else {
-    for (auto it = j->begin(); it != j->end(); ++it)
-      if (it.key() != "objects") ctx.Error("unknown member '" + it.key() + "'");
-    roots = ReadObjects((*j)["objects"], scene, ctx);
+  if (const nlohmann::json* objects = SceneObjects(*j, ctx)) {
+    roots = ReadObjects(*objects, scene, ctx);
     ctx.RunDeferred();
   }
   if (ctx.Failed()) {
@@ -200,9 +221,22 @@ bool Assets::LoadScene(std::string_view name, Scene& scene) {
   return true;
 }
 
+void Assets::AdoptTemplateDocument(const std::string& name, nlohmann::json document) {
+  if (!IsPlainName(name) || templates_.contains(name) || broken_.contains(name)) return;
+  readAhead_.insert_or_assign("templates/" + name + ".json", std::move(document));
+}
+
+void Assets::AdoptImage(Image image) {
+  const std::string& name = image.Name();
+  if (image.Width() == 0 || !IsPlainName(name) || images_.contains(name) || broken_.contains("image:" + name)) return;
+  std::string key = name;
+  images_.emplace(std::move(key), std::make_shared<const Image>(std::move(image)));
+}
+
 void Assets::UnloadUnused() {
   std::erase_if(templates_, [](const auto& p) { return p.second.use_count() == 1; });
   std::erase_if(images_, [](const auto& p) { return p.second.use_count() == 1; });
+  readAhead_.clear();
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Image;
+class LoadContext;
 class Mesh;
 class Scene;
 class Template;
@@ -48,12 +49,30 @@ class Assets {
   // scene is missing or broken (nothing is left in scene then).
   bool LoadScene(std::string_view name, Scene& scene);
 
-  // Drops cached templates and images that nothing else holds.
+  // Drops cached templates and images that nothing else holds, and documents
+  // read ahead that no load asked for (a later load reads them again).
   void UnloadUnused();
 
   // Reads a file below the root. The one place that touches the file system,
-  // so that a phone build can read from its package instead.
+  // so that a phone build can read from its package instead. Safe to call
+  // from a worker thread as long as the root does not change meanwhile.
   std::optional<std::vector<unsigned char>> ReadFile(const std::string& relative) const;
+
+  // --- Background scene loads (SceneLoadOperation) ---------------------------
+  // An asset name is a plain file name: no separators or parent references,
+  // so a name from a document can never reach outside the assets folder.
+  static bool IsPlainName(std::string_view name);
+  // Parses a JSON document; on failure returns nothing and says where in
+  // error. Touches no state: safe on a worker thread.
+  static std::optional<nlohmann::json> ParseJson(const std::vector<unsigned char>& bytes, std::string& error);
+  // The "objects" array of a scene document, or nullptr with the fault in ctx.
+  static const nlohmann::json* SceneObjects(const nlohmann::json& document, LoadContext& ctx);
+  // Hand-over from a worker that already read and parsed a template or
+  // decoded an image: the next LoadTemplate of that name builds from the
+  // document instead of reading the file; the image joins the cache. Names
+  // already cached or known to be broken are left alone. Main thread only.
+  void AdoptTemplateDocument(const std::string& name, nlohmann::json document);
+  void AdoptImage(Image image);
 
  private:
   std::optional<nlohmann::json> ReadJson(const std::string& relative, bool reportMissing);
@@ -64,6 +83,8 @@ class Assets {
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const Image>, std::less<>> images_;
   std::set<std::string, std::less<>> broken_;  // reported once, then missing
+  // Documents read ahead by a background load, by relative path; used once.
+  std::map<std::string, nlohmann::json, std::less<>> readAhead_;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ constexpr int kMaxStepsPerFrame = 8;
 Engine::Engine() { gCurrent = this; }
 
 Engine::~Engine() {
+  loads_.clear();
   pending_.reset();
   scene_.reset();
   if (gCurrent == this) gCurrent = nullptr;
@@ -45,6 +46,20 @@ bool Engine::LoadScene(std::string_view name) {
   return true;
 }
 
+std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name) {
+  auto load = std::make_shared<SceneLoadOperation>(std::string(name));
+  loads_.push_back(load);
+  return load;
+}
+
+void Engine::AdvanceLoads() {
+  // Waking a loaded scene may start further loads: walk a copy. A load that
+  // finishes drops out; its holders keep what it reports.
+  auto loads = loads_;
+  for (const auto& load : loads)
+    if (load->Advance(*this)) std::erase(loads_, load);
+}
+
 void Engine::SwitchTo(std::unique_ptr<Scene> scene) {
   pending_ = std::move(scene);
   if (!inFrame_) ApplyPendingSwitch();
@@ -58,7 +73,11 @@ void Engine::ApplyPendingSwitch() {
 }
 
 void Engine::Tick(float unscaledDelta) {
-  if (!scene_) return;
+  if (!scene_) {
+    // Nothing to run yet; a background load may still bring the first scene.
+    AdvanceLoads();
+    return;
+  }
   inFrame_ = true;
   Scene& s = *scene_;
   Time::BeginFrame(unscaledDelta);
@@ -89,6 +108,7 @@ void Engine::Tick(float unscaledDelta) {
   for (auto& sys : s.Systems()) sys->AfterLateUpdate();
   s.RunRoutines(RoutineWait::EndOfFrame);
   s.FlushDestroys();
+  AdvanceLoads();
   for (auto& sys : s.Systems()) sys->EndFrame();
   Time::EndFrame();
   inFrame_ = false;

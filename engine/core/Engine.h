@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoadOperation.h"
 
 namespace engine {
 
@@ -22,7 +23,8 @@ namespace engine {
 //   7. late calls (LateUpdate)
 //   8. cameras and drawing (systems' AfterLateUpdate)
 //   9. routines waiting for the end of the frame
-//  10. deferred destroys, then systems' EndFrame, then a requested scene switch
+//  10. deferred destroys, then the main-thread work of background scene
+//      loads, then systems' EndFrame, then a requested scene switch
 class Engine {
  public:
   using SystemFactory = std::function<std::unique_ptr<SceneSystem>(Scene&)>;
@@ -48,6 +50,13 @@ class Engine {
   // frame it switches at once; inside a frame the switch happens at the end
   // of that frame. False if the scene is missing or broken.
   bool LoadScene(std::string_view name);
+  // Starts loading a scene document in the background, in single mode: once
+  // it is built and its activation allowed, it replaces the active scene at
+  // the end of that frame. Files are read on a worker thread; objects are
+  // built on the main thread, a slice per frame (see SceneLoadOperation).
+  // Loads advance only while frames run. A missing or broken scene logs its
+  // reasons and reports Failed(); the active scene stays.
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
   // Makes an already built scene the active one at the end of the frame (or
   // at once outside a frame).
   void SwitchTo(std::unique_ptr<Scene> scene);
@@ -62,10 +71,12 @@ class Engine {
 
  private:
   void ApplyPendingSwitch();
+  void AdvanceLoads();
 
   std::vector<SystemFactory> factories_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> pending_;
+  std::vector<std::shared_ptr<SceneLoadOperation>> loads_;
   double accumulator_ = 0;
   bool inFrame_ = false;
 };
