@@ -1,6 +1,6 @@
-// leafgame: the game's executable. Until the window lands it always runs
-// headless; without --headless it says so and plays level 1 with the
-// built-in player.
+// leafgame: the game's executable. Without --headless it opens the window
+// (app/WindowApp); where no window can be opened it says so and plays
+// level 1 headless with the built-in player.
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/WindowApp.h"
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -81,7 +82,10 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (!o.headless) {
-    std::printf("leafgame: this build has no window yet; playing level 1 headless with the built-in player.\n");
+    if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,
+                                      o.screenshot}))
+      return *status;
+    std::printf("leafgame: no display here; playing level 1 headless with the built-in player.\n");
     o.headless = true;
     o.autoplay = true;
     if (o.quitAfterLevels < 0) o.quitAfterLevels = 1;

@@ -3,8 +3,18 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine::render {
+
+void MeshRenderer::OnEnable() {
+  if (RenderWorld* world = RenderWorld::Of(scene())) world->Register(*this);
+}
+
+void MeshRenderer::OnDisable() {
+  if (RenderWorld* world = RenderWorld::Of(scene())) world->Unregister(*this);
+}
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {
   if (!shared_) shared_ = Material::Shared(material);
@@ -29,6 +39,7 @@ uint32_t CombineStaticBatches(GameObject& root) {
   root.GetComponentsInChildren(renderers);
   for (MeshRenderer* r : renderers)
     if (r->gameObject().IsStatic()) r->SetStaticBatchId(id);
+  if (RenderWorld* world = RenderWorld::Of(root.GetScene())) world->AddBatch(id, renderers);
   return id;
 }
 

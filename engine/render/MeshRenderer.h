@@ -27,6 +27,10 @@ class MeshRenderer : public Component {
     f.Field("material", &MeshRenderer::material).Field("castShadows", &MeshRenderer::castShadows);
   }
 
+  // Known to the scene's drawing system while enabled (no-op headless).
+  void OnEnable() override;
+  void OnDisable() override;
+
   // The shared material, looked up by name on first use.
   const std::shared_ptr<Material>& SharedMaterial() const;
   // This renderer's own copy of its material, made on first use; writing it
@@ -46,10 +50,13 @@ class MeshRenderer : public Component {
   void SetStaticBatchId(uint32_t id) { batchId_ = id; }
 
  private:
+  friend class RenderWorld;
+
   mutable std::shared_ptr<Material> shared_;
   std::shared_ptr<Material> instance_;
   std::shared_ptr<const MaterialPropertyBlock> block_;
   uint32_t batchId_ = 0;
+  int drawSlot_ = -1;  // place in the drawing system's list while enabled
 };
 
 // Marks the static renderers under root (root included) as one static batch

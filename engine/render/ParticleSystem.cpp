@@ -4,7 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine::render {
 
@@ -43,7 +45,14 @@ void ParticleSystem::Clear() {
   particles_.clear();
 }
 
-void ParticleSystem::OnDisable() { particles_.clear(); }
+void ParticleSystem::OnEnable() {
+  if (RenderWorld* world = RenderWorld::Of(scene())) world->Register(*this);
+}
+
+void ParticleSystem::OnDisable() {
+  particles_.clear();
+  if (RenderWorld* world = RenderWorld::Of(scene())) world->Unregister(*this);
+}
 
 void ParticleSystem::Emit(int count) {
   glm::vec3 origin = transform().Position();

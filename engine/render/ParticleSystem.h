@@ -54,6 +54,8 @@ class ParticleSystem : public Component {
   };
 
   void Awake() override;
+  // Known to the scene's drawing system while enabled (no-op headless).
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override;
 

@@ -1,0 +1,144 @@
+#include "app/WindowApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <SDL2/SDL_timer.h>
+
+#include "app/AutoPlayer.h"
+#include "app/WindowFrame.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screenshot.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/AnalyticsSettings.h"
+#include "game/RegisterComponents.h"
+#include "game/flow/GameController.h"
+#if __has_include("game/flow/SceneLoader.h")
+#include "game/flow/SceneLoader.h"
+#define LEAFGAME_HAS_LOADING_SCENE 1
+#endif
+
+namespace app {
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "leafgame: %s\n", message.c_str());
+  return 2;
+}
+
+std::filesystem::path DefaultAssets() {
+  if (const char* env = std::getenv("LEAFGAME_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+      if (std::filesystem::is_regular_file(dir / "assets" / "settings" / "project.json", ec)) return dir / "assets";
+  return "assets";
+}
+
+// The camera the frame is drawn through: the object the camera brain drives.
+bool CameraOf(engine::Scene& scene, engine::Handle<engine::camera::CameraBrain>& cache,
+              engine::render::CameraView& view) {
+  if (!cache) cache = scene.FindObjectOfType<engine::camera::CameraBrain>();
+  engine::camera::CameraBrain* brain = cache.Get();
+  if (!brain || !brain->IsActiveAndEnabled()) return false;
+  view.position = brain->transform().Position();
+  view.rotation = brain->transform().Rotation();
+  view.fieldOfView = brain->FieldOfView();
+  return true;
+}
+
+void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer) {
+  engine.AddSystemFactory([&renderer](engine::Scene& scene) -> std::unique_ptr<engine::SceneSystem> {
+    engine::render::RenderWorld::Sources sources;
+    sources.camera = [cache = engine::Handle<engine::camera::CameraBrain>()](
+                         engine::Scene& s, engine::render::CameraView& view) mutable { return CameraOf(s, cache, view); };
+    return std::make_unique<engine::render::RenderWorld>(scene, std::move(sources), &renderer);
+  });
+}
+
+bool StartScene(engine::Engine& engine) {
+#ifdef LEAFGAME_HAS_LOADING_SCENE
+  if (game::StartInLoadingScene(engine)) return true;
+  // A broken loading screen should not keep anyone from playing.
+  engine::Log::Warning("Window: the loading scene did not start; loading MainScene directly");
+#endif
+  if (!engine.LoadScene("MainScene")) return false;
+  // The platform reports one resume right after start-up.
+  engine.SetApplicationPaused(false);
+  return true;
+}
+
+}  // namespace
+
+std::optional<int> RunWindow(const WindowRunOptions& o) {
+  std::string error;
+  auto window = engine::platform::Window::Open({}, error);
+  if (!window) {
+    std::fprintf(stderr, "leafgame: no window (%s)\n", error.c_str());
+    return std::nullopt;
+  }
+
+  std::unique_ptr<std::ofstream> logFile;
+  if (!o.logFile.empty()) {
+    logFile = std::make_unique<std::ofstream>(o.logFile, std::ios::trunc);
+    if (!*logFile) return Fail("cannot write the log file '" + o.logFile + "'");
+    engine::Log::AddSink([f = logFile.get()](const engine::LogEntry& e) {
+      *f << e.text << '\n';
+      f->flush();
+    });
+  }
+
+  std::filesystem::path dataDir = o.dataDir.empty()
+                                      ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
+                                      : std::filesystem::path(o.dataDir);
+  std::error_code ec;
+  if (dataDir.empty()) return Fail("SDL gives no data directory; pass --data-dir");
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec || !std::filesystem::is_directory(dataDir)) return Fail("cannot use the data directory '" + dataDir.string() + "'");
+  engine::Application::SetPersistentDataPath(dataDir);
+  engine::Application::SetVersion(LEAFGAME_VERSION);
+
+  std::filesystem::path assets = o.assets.empty() ? DefaultAssets() : std::filesystem::path(o.assets);
+  if (!engine::Assets::Get().SetRoot(assets)) return Fail("unusable assets folder '" + assets.string() + "'");
+
+  engine::render::GlRenderer renderer;
+  if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");
+
+  using namespace engine::services;
+  auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
+  if (auto client = AnalyticsClient::Open(AnalyticsClientOptions::ForApp(settings))) {
+    client->StartSession();
+    Analytics::Install(std::move(client));
+  }
+
+  engine::Random::InitState(o.seed.value_or(0x5EEDu));
+  engine::Time::ResetForNewRun();
+  game::RegisterComponents();
+  engine::Engine engine;
+  game::InstallSystems(engine);
+  InstallDrawing(engine, renderer);
+  window->SetPauseHandler([&engine](bool paused) { engine.SetApplicationPaused(paused); });
+  if (!StartScene(engine)) return Fail("the scene MainScene is missing or broken (see the log above)");
+
+  WindowFrame frame(*window, renderer, o);
+  int status = frame.Run(engine);
+  Analytics::Uninstall();
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#include "engine/render/RenderWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralMotion.h"
+
+namespace engine::render {
+namespace {
+
+const int kRunning = Animator::StringToHash("Running");
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it == list.rend()) return;
+  *it = list.back();
+  list.pop_back();
+}
+
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+RenderWorld::RenderWorld(Scene& scene, Sources sources, FrameRenderer* renderer)
+    : SceneSystem(scene), sources_(std::move(sources)), renderer_(renderer) {}
+
+RenderWorld::~RenderWorld() = default;
+
+RenderWorld* RenderWorld::Of(const Scene& scene) { return scene.GetSystem<RenderWorld>(); }
+
+void RenderWorld::AfterLateUpdate() {
+  Build();
+  if (renderer_) renderer_->Draw(list_);
+}
+
+void RenderWorld::Register(MeshRenderer& renderer) {
+  if (InBatch(renderer)) return;
+  renderer.drawSlot_ = static_cast<int>(renderers_.size());
+  renderers_.push_back(&renderer);
+}
+
+void RenderWorld::Unregister(MeshRenderer& renderer) {
+  // The slot makes this O(1): the pool switches thousands of leaves at once.
+  auto slot = static_cast<size_t>(renderer.drawSlot_);
+  renderer.drawSlot_ = -1;
+  if (slot >= renderers_.size() || renderers_[slot] != &renderer) return;
+  renderers_[slot] = renderers_.back();
+  renderers_[slot]->drawSlot_ = static_cast<int>(slot);
+  renderers_.pop_back();
+}
+void RenderWorld::Register(ParticleSystem& effect) { effects_.push_back(&effect); }
+void RenderWorld::Unregister(ParticleSystem& effect) { SwapRemove(effects_, &effect); }
+
+bool RenderWorld::InBatch(const MeshRenderer& renderer) const {
+  uint32_t id = renderer.StaticBatchId();
+  if (id == 0) return false;
+  return std::any_of(batches_.begin(), batches_.end(), [id](const auto& b) { return b->Id() == id; });
+}
+
+void RenderWorld::AddBatch(uint32_t id, const std::vector<MeshRenderer*>& renderers) {
+  batches_.push_back(std::make_unique<StaticBatch>(id, renderers));
+  // Batched renderers leave the per-item list; a mark-and-sweep keeps this
+  // linear when thousands join at once.
+  std::erase_if(renderers_, [id](MeshRenderer* r) {
+    if (r->StaticBatchId() != id) return false;
+    r->drawSlot_ = -1;
+    return true;
+  });
+  for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->drawSlot_ = static_cast<int>(i);
+}
+
+const DrawList& RenderWorld::Build() {
+  list_.Clear();
+  if (sources_.camera) list_.hasCamera = sources_.camera(scene(), list_.camera);
+  AddItems();
+  AddBatches();
+  AddParticles();
+  if (sources_.overlay) sources_.overlay(scene(), list_.overlay);
+  return list_;
+}
+
+void RenderWorld::AddItems() {
+  for (MeshRenderer* r : renderers_) {
+    // A renderer marked for a batch after it was enabled is drawn by it.
+    if (r->StaticBatchId() != 0 && InBatch(*r)) continue;
+    auto* filter = r->GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh) continue;
+    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(r->EffectiveColor()), r->castShadows});
+  }
+}
+
+glm::mat4 RenderWorld::ModelOf(MeshRenderer& renderer) {
+  const glm::mat4& world = renderer.transform().LocalToWorld();
+  Transform* parent = renderer.transform().Parent();
+  Animator* animator = parent ? parent->gameObject().GetComponentInParent<Animator>() : nullptr;
+  if (!animator || !animator->IsActiveAndEnabled()) return world;
+  float weight = WeightOf(*animator);
+  if (weight <= 0) return world;
+  const glm::mat4& rig = animator->transform().LocalToWorld();
+  glm::mat4 local = animator->transform().WorldToLocal() * world;
+  return rig * ProceduralMotion::Offset(renderer.gameObject().Name(), weight, Time::GameTime(), local);
+}
+
+float RenderWorld::WeightOf(Animator& animator) {
+  auto it = std::find_if(weights_.begin(), weights_.end(),
+                         [&](const AnimatorWeight& w) { return w.animator.Get() == &animator; });
+  if (it == weights_.end()) {
+    std::erase_if(weights_, [](const AnimatorWeight& w) { return !w.animator; });
+    weights_.push_back({Handle<Animator>(animator)});
+    it = weights_.end() - 1;
+  }
+  if (it->frame != Time::FrameCount()) {
+    it->frame = Time::FrameCount();
+    it->weight = ProceduralMotion::Approach(it->weight, animator.GetBool(kRunning), Time::DeltaTime());
+  }
+  return it->weight;
+}
+
+void RenderWorld::AddBatches() {
+  std::erase_if(batches_, [](const std::unique_ptr<StaticBatch>& b) { return !b->Refresh(); });
+  for (auto& b : batches_)
+    for (InstanceGroup& g : b->Groups()) list_.instanced.push_back(&g);
+}
+
+void RenderWorld::AddParticles() {
+  glm::vec3 right = list_.camera.rotation * glm::vec3(1, 0, 0);
+  glm::vec3 up = list_.camera.rotation * glm::vec3(0, 1, 0);
+  static constexpr glm::vec2 kCorners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (ParticleSystem* effect : effects_) {
+    for (const ParticleSystem::Particle& p : effect->Particles()) {
+      float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+      // Particles shrink a little and fade out toward the end of their life.
+      float size = effect->startSize * (1.0f - 0.5f * life);
+      uint32_t color = PackRgba8(p.color.r, p.color.g, p.color.b, p.color.a * (1.0f - life * life));
+      for (glm::vec2 c : kCorners)
+        list_.particles.push_back({p.position + (right * c.x + up * c.y) * size, c, color});
+    }
+  }
+}
+
+}  // namespace engine::render
