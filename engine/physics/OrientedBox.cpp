@@ -220,14 +220,20 @@ std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& or
   const glm::vec3 d = box.DirectionToLocal(direction);
   const float r2 = radius * radius;
   const MovingPointDistance f(o, d, box.halfExtents, 0.0f, maxDistance);
-  if (f.Value(0.0f) < r2) return std::nullopt;
-  const std::optional<float> t = f.FirstWithin(r2);
+  const float start = f.Value(0.0f);
+  const float inner = std::max(0.0f, radius - kCastInsideSlop);
+  if (start < inner * inner) return std::nullopt;
+  const float outer = radius + kCastTouchSlop;
+  const std::optional<float> t =
+      start <= outer * outer ? std::optional<float>(0.0f) : f.FirstWithin(r2);
   if (!t) return std::nullopt;
   const glm::vec3 centre = o + d * *t;
   const glm::vec3 contact = Clamp(centre, box.halfExtents);
   const glm::vec3 away = centre - contact;
   const float len = glm::length(away);
   const glm::vec3 n = len > 1e-6f ? away / len : FaceNormal(contact, box.halfExtents);
+  // Touching at the start: only a move into the box is stopped by it.
+  if (*t == 0.0f && glm::dot(d, n) >= -kCastParallel) return std::nullopt;
   return BoxCastHit{*t, box.center + box.axes * contact, box.axes * n};
 }
 

@@ -29,6 +29,16 @@ float DistanceSq(const OrientedBox& box, const glm::vec3& point);
 // Smallest squared distance between the segment p0-p1 and the box.
 float SegmentDistanceSq(const OrientedBox& box, const glm::vec3& p0, const glm::vec3& p1);
 
+// A cast starts in touch with a collider when its start lies between
+// kCastInsideSlop inside the surface and kCastTouchSlop outside it (metres);
+// deeper in, it starts inside.
+inline constexpr float kCastInsideSlop = 5e-4f;
+inline constexpr float kCastTouchSlop = 1e-4f;
+// A touching cast moves into the surface when its direction's component
+// against the outward normal is below -kCastParallel; anything else slides
+// along the surface or leaves it.
+inline constexpr float kCastParallel = 1e-4f;
+
 struct BoxCastHit {
   float distance = 0.0f;
   glm::vec3 point{0.0f};
@@ -39,8 +49,10 @@ struct BoxCastHit {
 // starts inside the box does not hit it.
 std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origin,
                                   const glm::vec3& direction, float maxDistance);
-// A sphere swept along a unit direction. A sphere that already overlaps the
-// box at its start does not hit it; one that just touches it hits at 0.
+// A sphere swept along a unit direction. A sphere that starts overlapping the
+// box by more than kCastInsideSlop does not hit it; one that starts in touch
+// with it hits at 0 when it moves into the box, and not at all when it moves
+// along the surface or away from it.
 std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& origin, float radius,
                                      const glm::vec3& direction, float maxDistance);
 

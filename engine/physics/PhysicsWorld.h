@@ -40,8 +40,15 @@ struct Pose {
 // overlaps gives a fresh enter.
 //
 // Queries see enabled bodies whose layer is in the filter's mask, regardless
-// of the layer matrix. A ray or sphere that starts inside a collider does not
-// hit that collider (so casting from inside one's own collider is harmless).
+// of the layer matrix, and never the filter's ignoreBody; bodies created,
+// enabled or moved since the last Step are seen at once. A ray or sphere that
+// starts inside a collider (deeper than half a millimetre) does not hit that
+// collider, so casting from inside one's own collider is harmless. One that
+// starts in touch with a collider's surface hits it at distance 0 when it
+// moves into it, and not at all when it moves along the surface or away from
+// it: a unit resting on the ground, casting ahead, finds the wall beyond
+// rather than the ground under it. Boxes, spheres and capsules are swept
+// exactly, with sharp edges.
 //
 // Handles: every call taking a BodyId expects a valid one (asserted); in a
 // release build a stale handle is ignored and getters return defaults.

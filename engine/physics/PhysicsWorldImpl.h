@@ -127,8 +127,23 @@ struct PhysicsWorld::Impl {
   void AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals);
 
   bool AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const;
-  // Sorted, unique slot indices to handles.
-  void ToIds(std::vector<int>& indices, std::vector<BodyId>& out) const;
+  // Whether a query with this filter passes over a Bullet body untested.
+  bool Skips(const btBroadphaseProxy* proxy, const QueryFilter& filter) const;
+  // Calls fn(slot index) for each Bullet body the filter accepts whose
+  // broadphase bounds the cast (a ray for radius 0) may reach.
+  template <class Fn>
+  void ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir, float length,
+                     const QueryFilter& filter, Fn&& fn) const;
+  // One cast against one Bullet body: exact for boxes, spheres and
+  // capsules, Bullet's own for meshes.
+  std::optional<BoxCastHit> CastBody(uint32_t index, const glm::vec3& origin, float radius,
+                                     const glm::vec3& dir, float length,
+                                     const QueryFilter& filter) const;
+  std::optional<RayHit> NearestBulletHit(const glm::vec3& origin, float radius,
+                                         const glm::vec3& dir, float length,
+                                         const QueryFilter& filter) const;
+  // Sorted, unique slot indices to handles, without the filter's ignored body.
+  void ToIds(std::vector<int>& indices, const QueryFilter& filter, std::vector<BodyId>& out) const;
   RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
                  float distance) const;
 };

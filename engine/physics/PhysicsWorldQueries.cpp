@@ -45,11 +45,103 @@ std::optional<Aabb> ClipToBox(const Ray& ray, float length, const Aabb& box, flo
   return Aabb{glm::min(p0, p1), glm::max(p0, p1)}.Expanded(radius);
 }
 
+// A ray (radius 0) or a sphere swept along a unit direction.
+struct Cast {
+  glm::vec3 origin;
+  glm::vec3 dir;
+  float length;
+  float radius;
+};
+
+const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
+  return *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+}
+
+// Bullet's own cast for meshes, which have no exact test of ours; `length`
+// may be shorter than the query's when a nearer hit is already known.
+std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObject& object,
+                                   const Cast& c, const QueryFilter& filter) {
+  const btVector3 from = ToBt(c.origin);
+  const btVector3 to = ToBt(c.origin + c.dir * c.length);
+  if (StartsInside(world, object, from, c.radius)) return std::nullopt;
+  auto* obj = const_cast<btCollisionObject*>(&object);
+  const btTransform start(btQuaternion::getIdentity(), from);
+  const btTransform end(btQuaternion::getIdentity(), to);
+  BulletHit h;
+  if (c.radius > 0.0f) {
+    btSphereShape sphere(c.radius);
+    SweepQuery query(world, from, c.radius, filter);
+    btCollisionWorld::objectQuerySingle(&sphere, start, end, obj, obj->getCollisionShape(),
+                                        obj->getWorldTransform(), query, 0.0f);
+    h = query.Best();
+  } else {
+    RayQuery query(world, from, to, filter, true);
+    btCollisionWorld::rayTestSingle(start, end, obj, obj->getCollisionShape(),
+                                    obj->getWorldTransform(), query);
+    if (!query.Hits().empty()) h = query.Hits().front();
+  }
+  if (!h.object) return std::nullopt;
+  return BoxCastHit{h.fraction * c.length, ToGlm(h.point), ToGlm(h.normal)};
+}
+
 }  // namespace
+
+bool PhysicsWorld::Impl::Skips(const btBroadphaseProxy* proxy, const QueryFilter& filter) const {
+  if (!AcceptsForQuery(proxy, filter)) return true;
+  if (filter.ignoreBody.IsNull()) return false;
+  return IdOf(static_cast<uint32_t>(ObjectOf(proxy).getUserIndex())) == filter.ignoreBody;
+}
+
+std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(uint32_t index, const glm::vec3& origin,
+                                                       float radius, const glm::vec3& dir,
+                                                       float length,
+                                                       const QueryFilter& filter) const {
+  const BodySlot& s = slots[index];
+  if (s.bullet->shape.type == ShapeType::Mesh) {
+    return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *s.Object(),
+                    {origin, dir, length, radius}, filter);
+  }
+  return SweepSphere(WorldShapeOf(s), origin, radius, dir, length);
+}
+
+template <class Fn>
+void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir,
+                                       float length, const QueryFilter& filter, Fn&& fn) const {
+  auto visit = [&](const btBroadphaseProxy* proxy) {
+    if (!Skips(proxy, filter)) fn(static_cast<uint32_t>(ObjectOf(proxy).getUserIndex()));
+  };
+  auto& tree = const_cast<btDbvtBroadphase&>(broadphase);
+  const glm::vec3 end = origin + dir * length;
+  if (radius == 0.0f) {
+    // A ray may be long (a pick across the level): follow it through the tree.
+    ProxiesOnRay<decltype(visit)> proxies(ToBt(origin), ToBt(end), visit);
+    tree.rayTest(ToBt(origin), ToBt(end), proxies);
+    return;
+  }
+  // Sweeps are short (a step's move, a whisker): the box around the sweep
+  // prunes the tree faster than a fat ray does.
+  const glm::vec3 r(radius);
+  ProxiesInBox<decltype(visit)> proxies(visit);
+  tree.aabbTest(ToBt(glm::min(origin, end) - r), ToBt(glm::max(origin, end) + r), proxies);
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius,
+                                                           const glm::vec3& dir, float length,
+                                                           const QueryFilter& filter) const {
+  std::optional<RayHit> best;
+  ForEachOnCast(origin, radius, dir, length, filter, [&](uint32_t index) {
+    const float limit = best ? best->distance : length;
+    const auto hit = CastBody(index, origin, radius, dir, limit, filter);
+    if (hit && (!best || hit->distance < best->distance)) {
+      best = MakeHit(index, hit->point, hit->normal, hit->distance);
+    }
+  });
+  return best;
+}
 
 bool PhysicsWorld::Impl::AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const {
   return (filter.layerMask & LayerMatrix::Bit(box.layer)) != 0 &&
-         (filter.hitTriggers || !box.isTrigger);
+         (filter.hitTriggers || !box.isTrigger) && IdOf(box.owner) != filter.ignoreBody;
 }
 
 RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
@@ -62,16 +154,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::
   Impl& w = *impl_;
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray) return std::nullopt;
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + ray->dir * ray->length);
-  RayQuery query(w.world, from, to, filter, true);
-  w.world.rayTest(from, to, query);
-  std::optional<RayHit> best;
-  if (!query.Hits().empty()) {
-    const BulletHit& h = query.Hits().front();
-    best = w.MakeHit(static_cast<uint32_t>(h.object->getUserIndex()), ToGlm(h.point),
-                     ToGlm(h.normal), h.fraction * ray->length);
-  }
+  std::optional<RayHit> best = w.NearestBulletHit(origin, 0.0f, ray->dir, ray->length, filter);
   // Bulk boxes only matter nearer than the best hit so far.
   const float limit = best ? best->distance : ray->length;
   const std::optional<Aabb> region = ClipToBox(*ray, limit, w.bulk.Extent(), 0.0f);
@@ -93,14 +176,11 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   out.clear();
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray) return;
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + ray->dir * ray->length);
-  RayQuery query(w.world, from, to, filter, false);
-  w.world.rayTest(from, to, query);
-  for (const BulletHit& h : query.Hits()) {
-    out.push_back(w.MakeHit(static_cast<uint32_t>(h.object->getUserIndex()), ToGlm(h.point),
-                            ToGlm(h.normal), h.fraction * ray->length));
-  }
+  w.ForEachOnCast(origin, 0.0f, ray->dir, ray->length, filter, [&](uint32_t index) {
+    if (const auto hit = w.CastBody(index, origin, 0.0f, ray->dir, ray->length, filter)) {
+      out.push_back(w.MakeHit(index, hit->point, hit->normal, hit->distance));
+    }
+  });
   if (const auto region = ClipToBox(*ray, ray->length, w.bulk.Extent(), 0.0f)) {
     w.bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
       if (!w.AcceptsBulk(box, filter)) return;
@@ -121,17 +201,7 @@ std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float ra
   Impl& w = *impl_;
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray || !(radius > 0.0f)) return std::nullopt;
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + ray->dir * ray->length);
-  btSphereShape sphere(radius);
-  SweepQuery query(w.world, from, radius, filter);
-  w.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                          btTransform(btQuaternion::getIdentity(), to), query, 0.0f);
-  std::optional<RayHit> best;
-  if (const BulletHit& h = query.Best(); h.object) {
-    best = w.MakeHit(static_cast<uint32_t>(h.object->getUserIndex()), ToGlm(h.point),
-                     ToGlm(h.normal), h.fraction * ray->length);
-  }
+  std::optional<RayHit> best = w.NearestBulletHit(origin, radius, ray->dir, ray->length, filter);
   const float limit = best ? best->distance : ray->length;
   const std::optional<Aabb> region = ClipToBox(*ray, limit, w.bulk.Extent(), radius);
   if (!region) return best;
@@ -146,11 +216,15 @@ std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float ra
   return best;
 }
 
-void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, std::vector<BodyId>& out) const {
+void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, const QueryFilter& filter,
+                               std::vector<BodyId>& out) const {
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   out.clear();
-  for (const int i : indices) out.push_back(IdOf(static_cast<uint32_t>(i)));
+  for (const int i : indices) {
+    const BodyId id = IdOf(static_cast<uint32_t>(i));
+    if (id != filter.ignoreBody) out.push_back(id);
+  }
 }
 
 void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vector<BodyId>& out,
@@ -169,7 +243,7 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vec
       indices.push_back(static_cast<int>(box.owner));
     }
   });
-  w.ToIds(indices, out);
+  w.ToIds(indices, filter, out);
 }
 
 void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
@@ -189,7 +263,7 @@ void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExte
       indices.push_back(static_cast<int>(box.owner));
     }
   });
-  w.ToIds(indices, out);
+  w.ToIds(indices, filter, out);
 }
 
 }  // namespace engine::physics

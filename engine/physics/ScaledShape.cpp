@@ -15,6 +15,67 @@ glm::vec3 ClosestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::ve
   return a + ab * t;
 }
 
+// Smallest t >= 0 with |o + d t - c|^2 = r^2, for a unit d and o outside.
+std::optional<float> EntryIntoSphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c,
+                                     float r) {
+  const glm::vec3 m = o - c;
+  const float b = glm::dot(m, d);
+  const float disc = b * b - (glm::dot(m, m) - r * r);
+  if (b > 0.0f || disc < 0.0f) return std::nullopt;
+  return std::max(0.0f, -b - std::sqrt(disc));
+}
+
+// Entry of the ray into the side of the capsule's cylinder (caps excluded).
+std::optional<float> EntryIntoCylinder(const glm::vec3& o, const glm::vec3& d, const glm::vec3& p0,
+                                       const glm::vec3& p1, float r) {
+  const glm::vec3 axis = p1 - p0;
+  const float len = glm::length(axis);
+  if (len <= 1e-6f) return std::nullopt;
+  const glm::vec3 a = axis / len;
+  const glm::vec3 m = o - p0;
+  const glm::vec3 mPerp = m - a * glm::dot(m, a);
+  const glm::vec3 dPerp = d - a * glm::dot(d, a);
+  const float qa = glm::dot(dPerp, dPerp);
+  if (qa <= 1e-12f) return std::nullopt;  // along the axis: only the caps can be hit
+  const float qb = glm::dot(mPerp, dPerp);
+  const float disc = qb * qb - qa * (glm::dot(mPerp, mPerp) - r * r);
+  if (qb > 0.0f || disc < 0.0f) return std::nullopt;
+  const float t = std::max(0.0f, (-qb - std::sqrt(disc)) / qa);
+  const float along = glm::dot(m + d * t, a);
+  if (along < 0.0f || along > len) return std::nullopt;
+  return t;
+}
+
+// A sphere against a sphere or capsule: a point against the capsule grown by
+// the sphere's radius.
+std::optional<BoxCastHit> SweepRound(const WorldShape& shape, const glm::vec3& origin, float radius,
+                                     const glm::vec3& direction, float maxDistance) {
+  const float reach = shape.radius + radius;
+  const glm::vec3 startAxis = ClosestOnSegment(shape.p0, shape.p1, origin);
+  const float startDistance = glm::distance(origin, startAxis);
+  if (startDistance < reach - kCastInsideSlop) return std::nullopt;
+  std::optional<float> t;
+  if (startDistance <= reach + kCastTouchSlop) {
+    t = 0.0f;
+  } else {
+    t = EntryIntoCylinder(origin, direction, shape.p0, shape.p1, reach);
+    for (const glm::vec3& cap : {shape.p0, shape.p1}) {
+      const auto capT = EntryIntoSphere(origin, direction, cap, reach);
+      if (capT && (!t || *capT < *t)) t = capT;
+    }
+  }
+  if (!t || *t > maxDistance) return std::nullopt;
+  const glm::vec3 centre = origin + direction * *t;
+  const glm::vec3 axisPoint = ClosestOnSegment(shape.p0, shape.p1, centre);
+  const glm::vec3 away = centre - axisPoint;
+  const float len = glm::length(away);
+  if (len <= 1e-6f) return std::nullopt;  // a ray starting on a zero-size sphere
+  const glm::vec3 n = away / len;
+  // Touching at the start: only a move into the collider is stopped by it.
+  if (*t == 0.0f && glm::dot(direction, n) >= -kCastParallel) return std::nullopt;
+  return BoxCastHit{*t, axisPoint + n * shape.radius, n};
+}
+
 }  // namespace
 
 ScaledShape ScaleShape(const ShapeDesc& desc, const glm::vec3& scale) {
@@ -86,6 +147,22 @@ bool Touches(const WorldShape& shape, const OrientedBox& box) {
       return false;
   }
   return false;
+}
+
+std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& origin,
+                                      float radius, const glm::vec3& direction,
+                                      float maxDistance) {
+  switch (shape.type) {
+    case ShapeType::Box:
+      return radius > 0.0f ? SphereCast(shape.box, origin, radius, direction, maxDistance)
+                           : RayCast(shape.box, origin, direction, maxDistance);
+    case ShapeType::Sphere:
+    case ShapeType::Capsule:
+      return SweepRound(shape, origin, radius, direction, maxDistance);
+    case ShapeType::Mesh:
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& point, bool& inside) {

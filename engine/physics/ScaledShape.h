@@ -4,6 +4,8 @@
 // the same collider placed in the world for the tests done outside Bullet
 // (BulkStatic overlaps, explosion points).
 
+#include <optional>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -43,6 +45,15 @@ OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre,
 Aabb Bounds(const WorldShape& shape);
 // Strict overlap of a placed collider with a box (meshes never overlap).
 bool Touches(const WorldShape& shape, const OrientedBox& box);
+// A sphere of `radius` (0 for a ray) swept from `origin` along the unit
+// `direction` for up to maxDistance against a placed box, sphere or capsule
+// (meshes are never hit). The start rule is the box cast's: starting inside
+// by more than kCastInsideSlop ignores the collider; starting in touch hits
+// at 0 only when moving into it. The hit's point lies on the collider's
+// surface and its normal is the surface's outward normal there.
+std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& origin,
+                                      float radius, const glm::vec3& direction,
+                                      float maxDistance);
 // The point of the collider closest to `point`; `inside` tells whether the
 // point lies inside the collider.
 glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& point, bool& inside);

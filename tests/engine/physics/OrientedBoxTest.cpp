@@ -66,6 +66,51 @@ TEST(OrientedBox, SphereCastMatchesBruteForceAndIgnoresStartOverlap) {
   EXPECT_GT(hits, 100);
 }
 
+// Spheres and capsules are swept exactly too; brute force samples the
+// distance from the moving centre to the collider's axis.
+TEST(ScaledShape, RoundSweepsMatchBruteForce) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1, 1);
+  int hits = 0;
+  for (int i = 0; i < 300; ++i) {
+    WorldShape shape;
+    shape.type = i % 3 == 0 ? ShapeType::Sphere : ShapeType::Capsule;
+    shape.radius = 0.2f + 0.3f * std::abs(u(rng));
+    const glm::vec3 half = shape.type == ShapeType::Sphere ? glm::vec3(0.0f) : glm::vec3(u(rng), u(rng), u(rng));
+    shape.p0 = -half;
+    shape.p1 = half;
+    const glm::vec3 origin = glm::vec3(u(rng), u(rng), u(rng)) * 3.0f;
+    const glm::vec3 dir = glm::normalize(-origin + glm::vec3(u(rng), u(rng), u(rng)) * 1.5f);
+    const float r = i % 4 == 0 ? 0.0f : 0.1f + 0.3f * std::abs(u(rng));
+    const auto hit = SweepSphere(shape, origin, r, dir, 6.0f);
+    const auto axisDistance = [&](const glm::vec3& p) {
+      bool inside = false;
+      const glm::vec3 onSurface = ClosestPoint(shape, p, inside);
+      return inside ? 0.0f : glm::distance(p, onSurface) + shape.radius;
+    };
+    const float reach = shape.radius + r;
+    std::optional<float> brute;
+    if (axisDistance(origin) >= reach) {
+      for (int k = 0; k <= 20000 && !brute; ++k) {
+        const float t = 6.0f * k / 20000.0f;
+        if (axisDistance(origin + dir * t) <= reach) brute = t;
+      }
+    }
+    ASSERT_EQ(hit.has_value(), brute.has_value()) << "case " << i;
+    if (!hit) continue;
+    ++hits;
+    ASSERT_NEAR(hit->distance, *brute, 2e-3f) << "case " << i;
+    const glm::vec3 centre = origin + dir * hit->distance;
+    EXPECT_NEAR(glm::distance(hit->point, centre), r, 1e-3f) << "case " << i;
+    EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-4f);
+    // The normal points from the surface toward the sphere's centre.
+    if (r > 0.0f) {
+      EXPECT_NEAR(glm::dot(hit->normal, (centre - hit->point) / r), 1.0f, 1e-3f) << "case " << i;
+    }
+  }
+  EXPECT_GT(hits, 80);
+}
+
 struct SatCase {
   const char* name;
   glm::vec3 offset;

@@ -69,6 +69,30 @@ TEST_P(Queries, CastsStartingInsideAColliderIgnoreIt) {
   EXPECT_NEAR(touching->distance, 0.001f, 2e-3f);
 }
 
+// The sphere (radius 0.3) starts in touch with the wall's face x = 4.5, or a
+// hair into it: only a move into the wall is stopped, at once.
+TEST_P(Queries, SphereStartingInTouchHitsOnlyWhenMovingIn) {
+  const BodyId wall = Wall(GetParam());
+  struct Case {
+    float x;
+    glm::vec3 dir;
+    bool hits;
+  };
+  const Case cases[] = {
+      {4.2f, {1, 0, 0}, true},     {4.2003f, {1, 0, 0}, true},  {4.2f, {1, 1, 0}, true},
+      {4.2f, {-1, 0, 0}, false},   {4.2f, {0, 1, 0}, false},    {4.2003f, {0, 0, -1}, false},
+      {4.2f, {-1, 0.5f, 0}, false}};
+  for (const Case& c : cases) {
+    const auto hit = scene.world.SphereCast({c.x, 0, 0}, 0.3f, c.dir, 5);
+    ASSERT_EQ(hit.has_value(), c.hits) << c.x << " dir " << c.dir.x << "," << c.dir.y << "," << c.dir.z;
+    if (!hit) continue;
+    EXPECT_EQ(hit->body, wall);
+    EXPECT_EQ(hit->distance, 0.0f);
+    EXPECT_NEAR(hit->normal.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(hit->point.x, 4.5f, 1e-3f);
+  }
+}
+
 TEST_P(Queries, DisabledBodiesAreNotFound) {
   const BodyId wall = Wall(GetParam());
   std::vector<BodyId> found;
@@ -125,6 +149,84 @@ TEST(Queries, RaycastAllListsEveryBodyNearestFirst) {
   EXPECT_NEAR(hits[2].distance, 7.5f, 1e-3f);
   // The closest-hit form agrees with the list.
   EXPECT_EQ(scene.world.Raycast({0, 0, 0}, {1, 0, 0}, 20)->body, leaf);
+}
+
+// A unit rolling along the ground and one standing against a round
+// neighbour: sweeps along or away from what they touch go on to what lies
+// beyond.
+TEST(Queries, SweepsSlideAlongTouchingGroundAndRoundBodies) {
+  PhysicsScene scene;
+  scene.Floor();
+  const BodyId wall = scene.Add(BodyKind::Static, ShapeDesc::Box({0.5f, 2, 2}), {5, 0, 0});
+  const BodyId ball = scene.Ball({0, 0.5f, 0});
+  const BodyId post = scene.Add(BodyKind::Static, ShapeDesc::Capsule(0.5f, 3), {0, 1.5f, -3});
+  // Resting on the floor (touching, gap 0) and rolling toward the wall.
+  auto hit = scene.world.SphereCast({0, 0.5f, 0}, 0.5f, {1, 0, 0}, 10, QueryFilter(kAllLayers, true, ball));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, wall);
+  EXPECT_NEAR(hit->distance, 4.0f, 1e-4f);
+  // Touching the ball's side: moving away or past it misses it, moving into it stops at once.
+  EXPECT_FALSE(scene.world.SphereCast({-1, 0.5f, 0}, 0.5f, {-1, 0, 0}, 3));
+  EXPECT_FALSE(scene.world.SphereCast({-1, 1.5f, 0}, 0.5f, {0, 1, 0}, 3));
+  hit = scene.world.SphereCast({-1, 0.5f, 0}, 0.5f, {1, 0, 0}, 3);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, ball);
+  EXPECT_EQ(hit->distance, 0.0f);
+  EXPECT_NEAR(hit->point.x, -0.5f, 1e-4f);
+  // Against the upright capsule: its side, then its rounded top.
+  hit = scene.world.SphereCast({0, 1.5f, 0}, 0.25f, {0, 0, -1}, 5);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, post);
+  EXPECT_NEAR(hit->distance, 2.25f, 1e-4f);
+  EXPECT_NEAR(hit->normal.z, 1.0f, 1e-4f);
+  hit = scene.world.Raycast({0, 5, -3}, {0, -1, 0}, 5);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, post);
+  EXPECT_NEAR(hit->distance, 2.0f, 1e-4f);
+  EXPECT_NEAR(hit->point.y, 3.0f, 1e-4f);
+}
+
+// A caster names its own body instead of relying on starting inside it.
+TEST(Queries, IgnoredBodyIsPassedOver) {
+  PhysicsScene scene;
+  const BodyId wall = scene.Add(BodyKind::Static, ShapeDesc::Box({0.5f, 2, 2}), {5, 0, 0});
+  const BodyId self = scene.Add(BodyKind::Dynamic, ShapeDesc::Capsule(0.5f, 2), {1, 0, 0});
+  const BodyId leaf = scene.Leaf({3, 0, 0});
+  const QueryFilter skipSelf(kAllLayers, true, self);
+  ASSERT_EQ(scene.world.SphereCast({-1, 0, 0}, 0.2f, {1, 0, 0}, 10)->body, self);
+  EXPECT_EQ(scene.world.SphereCast({-1, 0, 0}, 0.2f, {1, 0, 0}, 10, skipSelf)->body, leaf);
+  EXPECT_EQ(scene.world.Raycast({-1, 0, 0}, {1, 0, 0}, 10, skipSelf)->body, leaf);
+  EXPECT_EQ(scene.world.SphereCast({-1, 0, 0}, 0.2f, {1, 0, 0}, 10, QueryFilter(kAllLayers, true, leaf))
+                ->body,
+            self);
+  std::vector<RayHit> hits;
+  scene.world.RaycastAll({-1, 0, 0}, {1, 0, 0}, 10, hits, QueryFilter(kAllLayers, true, leaf));
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[1].body, wall);
+  std::vector<BodyId> found;
+  scene.world.OverlapSphere({2, 0, 0}, 1.2f, found, skipSelf);
+  EXPECT_EQ(found, std::vector<BodyId>{leaf});
+}
+
+// Bodies created or enabled between steps are found before the next step.
+TEST(Queries, NewBodiesAreFoundBeforeTheNextStep) {
+  PhysicsScene scene;
+  scene.Floor();
+  scene.Steps(3);
+  for (const BodyKind kind : {BodyKind::Static, BodyKind::Kinematic, BodyKind::Dynamic, BodyKind::BulkStatic}) {
+    const BodyId box = scene.Add(kind, ShapeDesc::Box({0.5f, 0.5f, 0.5f}), {4, 0.5f, 0});
+    auto hit = scene.world.SphereCast({0, 0.5f, 0}, 0.2f, {1, 0, 0}, 10);
+    ASSERT_TRUE(hit) << static_cast<int>(kind);
+    EXPECT_EQ(hit->body, box);
+    scene.world.SetEnabled(box, false);
+    scene.world.SetPose(box, {-4, 0.5f, 0}, {1, 0, 0, 0});
+    scene.world.SetEnabled(box, true);
+    hit = scene.world.Raycast({0, 0.5f, 0}, {-1, 0, 0}, 10);
+    ASSERT_TRUE(hit) << static_cast<int>(kind);
+    EXPECT_EQ(hit->body, box);
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-4f);
+    scene.world.Destroy(box);
+  }
 }
 
 TEST(Queries, CastFromInsideOwnCapsuleFindsTheGroundBelow) {
