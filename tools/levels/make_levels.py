@@ -280,9 +280,9 @@ def main_scene():
             {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]}]},
         {"name": "Main Camera", "id": "mainCamera", "tag": "MainCamera", "position": [0, 14, -12],
          "rotation": [48, 0, 0], "components": [{"type": "CameraBrain", "defaultBlend": 0}]},
-        {"name": "PlayerFollowCam", "id": "followCam", "tag": "VCam1", "rotation": [50, 0, 0],
+        {"name": "PlayerFollowCam", "id": "followCam", "tag": "VCam1", "rotation": [46, 0, 0],
          "components": [{"type": "VirtualCamera", "priority": 10, "follow": "player",
-                         "followOffset": [0, 13, -11], "fieldOfView": 55}]},
+                         "followOffset": [0, 15, -9.5], "fieldOfView": 55}]},
         {"name": "FinishCam", "id": "finishCam", "position": [0, 30, 40], "rotation": [70, 0, 0],
          "components": [{"type": "VirtualCamera", "priority": 9, "fieldOfView": 60}]},
         box("Ground", (0, GROUND_Y - 0.5, 36), (60, 1, 110), "Ground",
@@ -293,9 +293,40 @@ def main_scene():
     write("scenes/MainScene.json", {"objects": objects})
 
 
+def loading_scene():
+    # The first screen of the app: a title, a bar and a percentage label
+    # while the main scene loads in the background.
+    def centred(c):
+        return dict(c, alignment="MiddleCenter")
+
+    bar = rect("LoadingBar", (0.5, 0.3), (0.5, 0.3), size=(760, 56), id="loadingBar", comps=[
+        image("#1E2A3A", raycast=False),
+        {"type": "Slider", "value": 0, "minValue": 0, "maxValue": 1, "fillRect": "loadingFill"}], children=[
+            rect("Fill", (0, 0), (0, 1), id="loadingFill", comps=[image("#F6C945", raycast=False)])])
+    canvas = {"name": "Canvas", "layer": "UI",
+              "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+                             {"type": "RectTransform"}],
+              "children": [
+                  rect("Background", (0, 0), (1, 1), comps=[image("#5FA845", raycast=False)]),
+                  rect("Title", (0.5, 0.62), (0.5, 0.62), size=(960, 220),
+                       comps=[centred(text("LEAF YARD", 140, "#FFF4C2"))]),
+                  bar,
+                  rect("LoadingText", (0.5, 0.3), (0.5, 0.3), pos=(0, -100), size=(400, 100), id="loadingText",
+                       comps=[centred(text("0%", 64))])]}
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -12], "rotation": [48, 0, 0],
+         "components": [{"type": "CameraBrain", "defaultBlend": 0}]},
+        canvas,
+        {"name": "SceneLoader", "components": [
+            {"type": "SceneLoader", "loadingBar": "loadingBar", "loadingText": "loadingText"}]},
+    ]
+    write("scenes/LoadingScene.json", {"objects": objects})
+
+
 if __name__ == "__main__":
     settings()
     small_templates()
     for n, spacing in LEVELS.items():
         level(n, spacing)
     main_scene()
+    loading_scene()
