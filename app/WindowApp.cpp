@@ -25,6 +25,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/AnalyticsSettings.h"
+#include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
 #if __has_include("game/flow/SceneLoader.h")
@@ -62,11 +63,12 @@ bool CameraOf(engine::Scene& scene, engine::Handle<engine::camera::CameraBrain>&
   return true;
 }
 
-void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer) {
-  engine.AddSystemFactory([&renderer](engine::Scene& scene) -> std::unique_ptr<engine::SceneSystem> {
+void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer, engine::ui::UiRenderer& ui) {
+  engine.AddSystemFactory([&renderer, &ui](engine::Scene& scene) -> std::unique_ptr<engine::SceneSystem> {
     engine::render::RenderWorld::Sources sources;
     sources.camera = [cache = engine::Handle<engine::camera::CameraBrain>()](
                          engine::Scene& s, engine::render::CameraView& view) mutable { return CameraOf(s, cache, view); };
+    sources.overlay = [&ui](engine::Scene& s, engine::render::Overlay& out) { ui.Build(s, out); };
     return std::make_unique<engine::render::RenderWorld>(scene, std::move(sources), &renderer);
   });
 }
@@ -118,6 +120,7 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
 
   engine::render::GlRenderer renderer;
   if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");
+  engine::ui::UiRenderer ui;
 
   using namespace engine::services;
   auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
@@ -131,7 +134,7 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   game::RegisterComponents();
   engine::Engine engine;
   game::InstallSystems(engine);
-  InstallDrawing(engine, renderer);
+  InstallDrawing(engine, renderer, ui);
   window->SetPauseHandler([&engine](bool paused) { engine.SetApplicationPaused(paused); });
   if (!StartScene(engine)) return Fail("the scene MainScene is missing or broken (see the log above)");
 

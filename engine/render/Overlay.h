@@ -22,7 +22,8 @@ struct OverlayVertex {
 };
 
 // A single-channel coverage atlas (glyphs and sprites) the overlay samples.
-// Rows run bottom-up like the screen; version changes whenever pixels do.
+// Row r of coverage is texture row r, at v = (r + 0.5) / height; version
+// changes whenever pixels do.
 struct OverlayAtlas {
   int width = 0;
   int height = 0;
