@@ -171,7 +171,8 @@ void BM_StepSweepingLeaves(benchmark::State& state) {
 BENCHMARK(BM_StepSweepingLeaves)->Unit(benchmark::kMicrosecond);
 
 // A rescue level: capsules walking a walled ground, each with the mover's
-// casts (two down, two ahead) per step.
+// casts (two down, two ahead) per step; the second argument 0 leaves the
+// casts out, timing the step alone.
 void BM_StepSteeredCapsules(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   PhysicsWorld world;
@@ -198,21 +199,27 @@ void BM_StepSteeredCapsules(benchmark::State& state) {
     units.push_back(world.Create(d));
   }
   const uint32_t mask = ~(1u << 2);
+  const bool casts = state.range(1) != 0;
   for (auto _ : state) {
     for (size_t i = 0; i < units.size(); ++i) {
       const glm::vec3 p = world.GetPose(units[i]).position;
       const glm::vec3 toCentre = glm::vec3(-p.x, 0, -p.z);
       const glm::vec3 v = glm::length(toCentre) > 0.1f ? glm::normalize(toCentre) * 2.0f : glm::vec3(0);
+      world.SetVelocity(units[i], glm::vec3(v.x, world.Velocity(units[i]).y, v.z));
+      if (!casts) continue;
       benchmark::DoNotOptimize(world.SphereCast(p + glm::vec3(0, 0.051f, 0), 0.3f, {0, -1, 0}, 0.151f, mask));
       benchmark::DoNotOptimize(world.SphereCast(p, 0.3f, {0, -1, 0}, 0.1f, mask));
       benchmark::DoNotOptimize(world.SphereCast(p, 0.3f, v, 0.05f, mask));
       benchmark::DoNotOptimize(world.SphereCast(glm::vec3(p.x, 0, p.z), 0.3f, v, 1.25f, mask));
-      world.SetVelocity(units[i], glm::vec3(v.x, world.Velocity(units[i]).y, v.z));
     }
     world.Step(kDt);
   }
   state.counters["units"] = count;
 }
-BENCHMARK(BM_StepSteeredCapsules)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSteeredCapsules)
+    ->Args({300, 1})
+    ->Args({500, 1})
+    ->Args({500, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

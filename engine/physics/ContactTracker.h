@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/ContactEvent.h"
@@ -42,11 +43,16 @@ class ContactTracker {
 
  private:
   void SortAndMerge();
+  void SortByKind(std::vector<ContactEvent>& events);
   static void Emit(std::vector<ContactEvent>& events, const Touch& t, ContactEvent::Kind kind,
                    bool withPoints);
 
   std::vector<Touch> current_;
   std::vector<Touch> previous_;
+  // Scratch kept between steps so that a step allocates nothing once warm.
+  std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, position in current_)
+  std::vector<Touch> merged_;
+  std::vector<ContactEvent> unsorted_;
 };
 
 }  // namespace engine::physics
