@@ -10,6 +10,7 @@
 #include "engine/ui/RegisterUi.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SceneLoader.h"
 #include "game/flow/UIManager.h"
 #include "game/input/RegisterInput.h"
 #include "game/leaves/DoorController.h"
@@ -31,6 +32,7 @@ void RegisterComponents() {
   engine::ui::RegisterUiComponents();
   RegisterInputComponents();
   RegisterSteeringComponents();
+  RegisterSceneLoader();
 
   // The pool fills before anyone's first frame asks it for copies.
   ComponentRegistry::Register<ObjectPooler>(-100);
