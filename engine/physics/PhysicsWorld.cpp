@@ -100,8 +100,11 @@ WorldShape PhysicsWorld::Impl::WorldShapeOf(const BodySlot& s) const {
     w.box = BulkBoxOf(s);
     return w;
   }
+  // The basis serves as the axes as it stands: no quaternion on the way.
   const btTransform& t = s.Object()->getWorldTransform();
-  return PlaceShape(s.bullet->shape, ToGlm(t.getOrigin()), ToGlm(t.getRotation()));
+  const btMatrix3x3& b = t.getBasis();
+  const glm::mat3 axes(ToGlm(b.getColumn(0)), ToGlm(b.getColumn(1)), ToGlm(b.getColumn(2)));
+  return PlaceShape(s.bullet->shape, ToGlm(t.getOrigin()), axes);
 }
 
 OrientedBox PhysicsWorld::Impl::BulkBoxOf(const BodySlot& s) const {

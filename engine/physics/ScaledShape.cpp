@@ -113,16 +113,19 @@ OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre,
 
 WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
                       const glm::quat& rotation) {
+  return PlaceShape(shape, colliderCentre, glm::mat3_cast(rotation));
+}
+
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
+                      const glm::mat3& axes) {
   WorldShape out;
   out.type = shape.type;
   out.p0 = out.p1 = colliderCentre;
   out.radius = shape.radius;
   if (shape.type == ShapeType::Box) {
-    out.box = PlaceBox(shape, colliderCentre, rotation);
+    out.box = OrientedBox{colliderCentre, axes, shape.halfExtents};
   } else if (shape.type == ShapeType::Capsule) {
-    glm::vec3 axis(0.0f);
-    axis[shape.axis] = shape.halfSegment;
-    const glm::vec3 offset = rotation * axis;
+    const glm::vec3 offset = axes[shape.axis] * shape.halfSegment;
     out.p0 = colliderCentre - offset;
     out.p1 = colliderCentre + offset;
   }

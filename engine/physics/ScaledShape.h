@@ -40,6 +40,10 @@ struct WorldShape {
 // colliderCentre is the world position of the collider's centre.
 WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
                       const glm::quat& rotation);
+// The same from the collider's axes (columns: its local x, y, z in world
+// space), as a rigid body's basis gives them.
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
+                      const glm::mat3& axes);
 OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre,
                      const glm::quat& rotation);
 Aabb Bounds(const WorldShape& shape);
