@@ -120,6 +120,8 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
 
   engine::render::GlRenderer renderer;
   if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");
+  renderer.SetSamples(engine::render::GlRenderer::IsSoftwareRenderer() ? 0 : 4);
+  engine::Log::Info("Window: " + window->GlVersion() + (engine::render::GlRenderer::IsSoftwareRenderer() ? ", software" : ""));
   engine::ui::UiRenderer ui;
 
   using namespace engine::services;

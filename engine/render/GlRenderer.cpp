@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -37,6 +38,60 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &overlayBuffer_);
   glDeleteVertexArrays(1, &overlayVao_);
   glDeleteTextures(1, &atlas_);
+  ReleaseMultisampleTarget();
+}
+
+bool GlRenderer::IsSoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string renderer = name ? name : "";
+  return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
+
+void GlRenderer::ReleaseMultisampleTarget() {
+  if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+  if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
+  msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = 0;
+  msaaWidth_ = msaaHeight_ = 0;
+}
+
+void GlRenderer::EnsureMultisampleTarget() {
+  if (msaaFbo_ && msaaWidth_ == width_ && msaaHeight_ == height_) return;
+  ReleaseMultisampleTarget();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  GLsizei samples = std::min(samples_, maxSamples);
+  glGenRenderbuffers(1, &msaaColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  glGenRenderbuffers(1, &msaaDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);
+  glGenFramebuffers(1, &msaaFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // Resolving needs the same format on both sides, which the window's own
+  // buffer need not have; a plain RGBA8 buffer sits in between.
+  glGenRenderbuffers(1, &resolveColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+  glGenFramebuffers(1, &resolveFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!complete) {
+    Log::Warning("GlRenderer: no multisampled target; drawing without");
+    ReleaseMultisampleTarget();
+    samples_ = 0;
+  } else {
+    msaaWidth_ = width_;
+    msaaHeight_ = height_;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::Init() {
@@ -203,7 +258,19 @@ void GlRenderer::Draw(const DrawList& list) {
     float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     viewProjection = list.camera.ProjectionMatrix(aspect) * list.camera.ViewMatrix();
   }
+  if (samples_ > 1) EnsureMultisampleTarget();
+  bool multisampled = samples_ > 1 && msaaFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo_ : 0);
   MainPass(list, viewProjection, lightViewProjection);
+  if (multisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   ReleaseUnusedInstances();
 }
 

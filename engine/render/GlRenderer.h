@@ -41,6 +41,11 @@ class GlRenderer : public FrameRenderer {
   // context cannot run them.
   bool Init();
   void SetViewport(int width, int height);
+  // Draws the scene multisampled (0 or 1: not) into a buffer of its own and
+  // resolves it to the window. Worth it on a GPU, not on a software one.
+  void SetSamples(int samples) { samples_ = samples; }
+  // Whether the context renders in software (Mesa's llvmpipe or softpipe).
+  static bool IsSoftwareRenderer();
   LightSettings& Light() { return light_; }
 
   void Draw(const DrawList& list) override;
@@ -69,6 +74,8 @@ class GlRenderer : public FrameRenderer {
   void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
   void DrawOverlay(const Overlay& overlay);
   void EnsureQuadIndices(size_t quads);
+  void EnsureMultisampleTarget();
+  void ReleaseMultisampleTarget();
 
   LightSettings light_;
   ShaderProgram lit_, depth_, particles_, overlay_;
@@ -80,6 +87,9 @@ class GlRenderer : public FrameRenderer {
   size_t quadIndexCapacity_ = 0;
   GLuint overlayVao_ = 0, overlayBuffer_ = 0, atlas_ = 0;
   uint64_t atlasVersion_ = 0;
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+  int msaaWidth_ = 0, msaaHeight_ = 0;
+  int samples_ = 0;
   int width_ = 1, height_ = 1;
   int drawCalls_ = 0;
   int64_t frame_ = 0;
