@@ -98,6 +98,26 @@ class MovingPointDistance {
 
 glm::vec3 Clamp(const glm::vec3& p, const glm::vec3& h) { return glm::clamp(p, -h, h); }
 
+// Whether the segment o + d t, t in [0, length], crosses the box [-h, h].
+bool CrossesSlabs(const glm::vec3& o, const glm::vec3& d, const glm::vec3& h, float length) {
+  float t0 = 0.0f;
+  float t1 = length;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (std::abs(o[i]) > h[i]) return false;
+      continue;
+    }
+    const float inv = 1.0f / d[i];
+    float a = (-h[i] - o[i]) * inv;
+    float b = (h[i] - o[i]) * inv;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
 // Outward normal of the face nearest to a local point on or in the box.
 glm::vec3 FaceNormal(const glm::vec3& local, const glm::vec3& h) {
   int axis = 0;
@@ -219,11 +239,17 @@ std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& or
   const glm::vec3 o = box.ToLocal(origin);
   const glm::vec3 d = box.DirectionToLocal(direction);
   const float r2 = radius * radius;
-  const MovingPointDistance f(o, d, box.halfExtents, 0.0f, maxDistance);
-  const float start = f.Value(0.0f);
+  const glm::vec3 outside = glm::max(glm::abs(o) - box.halfExtents, glm::vec3(0.0f));
+  const float start = glm::dot(outside, outside);
   const float inner = std::max(0.0f, radius - kCastInsideSlop);
   if (start < inner * inner) return std::nullopt;
   const float outer = radius + kCastTouchSlop;
+  // Most candidates are missed by a wide margin: the box grown by the radius
+  // rules them out before the exact distance function is built.
+  if (start > outer * outer && !CrossesSlabs(o, d, box.halfExtents + radius, maxDistance)) {
+    return std::nullopt;
+  }
+  const MovingPointDistance f(o, d, box.halfExtents, 0.0f, maxDistance);
   const std::optional<float> t =
       start <= outer * outer ? std::optional<float>(0.0f) : f.FirstWithin(r2);
   if (!t) return std::nullopt;
