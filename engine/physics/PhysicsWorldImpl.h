@@ -97,6 +97,7 @@ struct PhysicsWorld::Impl {
   ContactTracker tracker;
   std::vector<ContactEvent> events;
   std::function<void(float)> preStep;
+  std::vector<int> overlapScratch;  // slot indices found by an overlap query, reused
 
   BodySlot* Find(BodyId id);
   const BodySlot* Find(BodyId id) const;

@@ -230,7 +230,8 @@ void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, const QueryFilter& fil
 void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vector<BodyId>& out,
                                  QueryFilter filter) const {
   Impl& w = *impl_;
-  std::vector<int> indices;
+  std::vector<int>& indices = w.overlapScratch;
+  indices.clear();
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
@@ -250,7 +251,8 @@ void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExte
                               const glm::quat& rotation, std::vector<BodyId>& out,
                               QueryFilter filter) const {
   Impl& w = *impl_;
-  std::vector<int> indices;
+  std::vector<int>& indices = w.overlapScratch;
+  indices.clear();
   btBoxShape shape(ToBt(halfExtents));
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
