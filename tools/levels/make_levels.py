@@ -129,8 +129,10 @@ def small_templates():
     # forward, open.
     half = AREA_WIDTH / 2
     wing = half - 0.3
+    # Posts at the sides only: the middle stays clear for the machine once
+    # the wings have swung open.
     posts = [box("Post%d" % i, (x, 0.9, 0), (0.45, 1.8, 0.45), "Fence") for i, x in
-             enumerate([-half - 0.3, -0.15, 0.15, half + 0.3])]
+             enumerate([-half - 0.3, half + 0.3])]
     write("templates/Gate.json", {
         "name": "Gate",
         "components": [{"type": "DoorController", "panel": "wingL", "secondPanel": "wingR", "openAngle": -105,
@@ -202,7 +204,10 @@ def machine():
             box("Intake", (0, 0.3, 1.45), (2.8, 0.5, 0.6), "MachineMouth"),
             # The box grows about its pivot at the machine's back.
             {"name": "BoxPivot", "id": "boxPivot", "position": [0, 0.9, -1.1]},
-            box("Box", (0, 1.15, -0.85), (0.5, 0.5, 0.5), "MachineBox", id="box"),
+            # The box's own scale is what grows (0.5 to 2); its crate is sized
+            # so that the full box still fits the machine's width.
+            {"name": "Box", "id": "box", "position": [0, 1.15, -0.85], "scale": [0.5, 0.5, 0.5],
+             "children": [box("Crate", (0, 0.3, 0), (0.9, 0.6, 0.75), "MachineBox")]},
             {"name": "Mouth", "layer": "Default", "position": [0, 0.1, 1.6],
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.0, 0.8, 1.0]},
                             {"type": "LeafCollector"},
