@@ -73,16 +73,18 @@ void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer
   });
 }
 
-bool StartScene(engine::Engine& engine) {
+enum class Start { Failed, InLoadingScene, InMainScene };
+
+Start StartScene(engine::Engine& engine) {
 #ifdef LEAFGAME_HAS_LOADING_SCENE
-  if (game::StartInLoadingScene(engine)) return true;
+  if (game::StartInLoadingScene(engine)) return Start::InLoadingScene;
   // A broken loading screen should not keep anyone from playing.
   engine::Log::Warning("Window: the loading scene did not start; loading MainScene directly");
 #endif
-  if (!engine.LoadScene("MainScene")) return false;
+  if (!engine.LoadScene("MainScene")) return Start::Failed;
   // The platform reports one resume right after start-up.
   engine.SetApplicationPaused(false);
-  return true;
+  return Start::InMainScene;
 }
 
 }  // namespace
@@ -138,9 +140,13 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   game::InstallSystems(engine);
   InstallDrawing(engine, renderer, ui);
   window->SetPauseHandler([&engine](bool paused) { engine.SetApplicationPaused(paused); });
-  if (!StartScene(engine)) return Fail("the scene MainScene is missing or broken (see the log above)");
+  Start start = StartScene(engine);
+  if (start == Start::Failed) return Fail("the scene MainScene is missing or broken (see the log above)");
 
   WindowFrame frame(*window, renderer, o);
+  // The start-up resume belongs to the game's scene: it is reported once
+  // the loading scene has handed over to it.
+  if (start == Start::InLoadingScene) frame.ResumeOnFirstSceneSwitch(engine);
   int status = frame.Run(engine);
   Analytics::Uninstall();
   return status;

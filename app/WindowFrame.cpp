@@ -50,6 +50,8 @@ bool WindowFrame::WriteScreenshot() const {
   return engine::render::WritePng(options_.screenshot, pixelsWidth_, pixelsHeight_, pixels_);
 }
 
+void WindowFrame::ResumeOnFirstSceneSwitch(engine::Engine& engine) { resumeWhenSceneIsNot_ = &engine.ActiveScene(); }
+
 int WindowFrame::Run(engine::Engine& engine) {
   AutoPlayer player;
   int completed = 0;
@@ -70,6 +72,10 @@ int WindowFrame::Run(engine::Engine& engine) {
       engine::Log::Info("Window: first frame drawn after " +
                         engine::math::FormatFloat(static_cast<float>(engine::Time::RealTimeSinceStartup())) + " s");
     Capture();
+    if (resumeWhenSceneIsNot_ && engine.HasScene() && &engine.ActiveScene() != resumeWhenSceneIsNot_) {
+      resumeWhenSceneIsNot_ = nullptr;
+      engine.SetApplicationPaused(false);
+    }
     bool isCompleted = game::GameController::Instance && game::GameController::Instance->IsLevelCompleted();
     if (isCompleted && !wasCompleted) ++completed;
     wasCompleted = isCompleted;

@@ -27,6 +27,9 @@ class WindowFrame {
   // Runs until the window closes or the options' budget is reached; the
   // exit status.
   int Run(engine::Engine& engine);
+  // Reports the app's start-up resume to the scene that replaces the active
+  // one, right after the switch (before that scene's first frame).
+  void ResumeOnFirstSceneSwitch(engine::Engine& engine);
 
   // The step for a frame that took elapsed real seconds: a long stall (a
   // debugger, a dragged window) counts as a tenth of a second at most.
@@ -42,6 +45,7 @@ class WindowFrame {
   const WindowRunOptions& options_;
   uint64_t lastCounter_ = 0;
   bool restartClock_ = true;
+  const void* resumeWhenSceneIsNot_ = nullptr;
   std::vector<uint8_t> pixels_;
   int pixelsWidth_ = 0;
   int pixelsHeight_ = 0;

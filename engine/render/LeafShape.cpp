@@ -5,7 +5,7 @@
 namespace engine::render {
 namespace {
 
-constexpr int kSegments = 6;
+constexpr int kSegments = 4;
 constexpr float kHalfLength = 1.1f;
 constexpr float kHalfWidth = 0.72f;
 constexpr float kRibHeight = 0.1f;

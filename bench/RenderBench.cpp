@@ -1,0 +1,145 @@
+// Benchmarks of drawing the largest level (about 18,700 leaves): building
+// the frame's draw list on the CPU while the machine collects, and, where a
+// display is available (xvfb-run), submitting it to a real GLES context.
+// Run a release build:  xvfb-run -a build/release/bench/leafgame_bench --benchmark_filter=Draw
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiRenderer.h"
+#include "game/RegisterComponents.h"
+#include "game/flow/SaveSystem.h"
+
+namespace {
+
+// The largest level in the main scene with the drawing system installed;
+// frames tick with the renderer given (none: the list is only built).
+struct DrawnLevel {
+  std::unique_ptr<engine::Engine> engine;
+  engine::ui::UiRenderer ui;
+
+  explicit DrawnLevel(engine::render::FrameRenderer* renderer) {
+    static bool once = [] {
+      game::RegisterComponents();
+      engine::Log::SetEchoToStderr(false, false);
+      return true;
+    }();
+    (void)once;
+    auto data = std::filesystem::temp_directory_path() / "leafgame-render-bench";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine::Application::SetPersistentDataPath(data);
+    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
+    game::SaveSystem::SavePlayerData({1, 1, 5});
+    engine::Time::ResetForNewRun();
+    engine::Random::InitState(7);
+    engine::tween::TweenManager::Default().KillAll();
+    engine::ui::Input::Reset();
+    engine::ui::Screen::SetSize(540, 960);
+    engine = std::make_unique<engine::Engine>();
+    game::InstallSystems(*engine);
+    engine->AddSystemFactory([this, renderer](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
+      engine::render::RenderWorld::Sources sources;
+      sources.camera = [](engine::Scene& scene, engine::render::CameraView& view) {
+        auto* brain = scene.FindObjectOfType<engine::camera::CameraBrain>();
+        if (!brain) return false;
+        view.position = brain->transform().Position();
+        view.rotation = brain->transform().Rotation();
+        view.fieldOfView = brain->FieldOfView();
+        return true;
+      };
+      sources.overlay = [this](engine::Scene& scene, engine::render::Overlay& out) { ui.Build(scene, out); };
+      return std::make_unique<engine::render::RenderWorld>(s, std::move(sources), renderer);
+    });
+    engine->LoadScene("MainScene");
+    engine->SetApplicationPaused(false);
+    for (int i = 0; i < 3; ++i) engine->Tick(1.0f / 60.0f);
+    // Hold the stick so that the machine drives into the leaves.
+    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, {270, 300}});
+    engine->Tick(1.0f / 60.0f);
+  }
+  engine::render::RenderWorld& World() { return *engine::render::RenderWorld::Of(engine->ActiveScene()); }
+  void Drive(int frame) {
+    float side = (frame / 120) % 2 == 0 ? 1.0f : -1.0f;
+    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Move, {270 + 120 * side, 325}});
+  }
+};
+
+void Counters(benchmark::State& state, const engine::render::DrawList& list) {
+  size_t leaves = 0, leafCalls = 0;
+  for (const engine::render::InstanceGroup* g : list.instanced) {
+    leaves += g->visible;
+    leafCalls += g->visible > 0 ? 1 : 0;
+  }
+  state.counters["leaves"] = static_cast<double>(leaves);
+  state.counters["leaf_draw_calls"] = static_cast<double>(leafCalls);
+  state.counters["draw_calls"] = static_cast<double>(list.MainPassDrawCalls());
+}
+
+// The draw list of a frame while collecting: items, the instance slots of
+// the collected leaves, particles and the UI. The game's own frame is not
+// timed, only the list.
+void BM_DrawListLargestLevel(benchmark::State& state) {
+  DrawnLevel level(nullptr);
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    level.Drive(frame++);
+    level.engine->Tick(1.0f / 60.0f);  // builds a list too; the timed one sees this frame's changes
+    for (auto* g : level.World().List().instanced) g->ClearDirty();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(&level.World().Build());
+  }
+  Counters(state, level.World().List());
+}
+BENCHMARK(BM_DrawListLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// Building and submitting a frame to a real GLES 3.0 context (software
+// Mesa under Xvfb here): CPU time of the calling thread, the GPU's own work
+// excluded by not waiting for it.
+void BM_DrawSubmitLargestLevel(benchmark::State& state) {
+  std::string error;
+  auto window = engine::platform::Window::Open({}, error);
+  if (!window) {
+    state.SkipWithError(("no display: " + error).c_str());
+    return;
+  }
+  engine::render::GlRenderer renderer;
+  if (!renderer.Init()) {
+    state.SkipWithError("the renderer did not start");
+    return;
+  }
+  renderer.SetViewport(540, 960);
+  DrawnLevel level(nullptr);
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    level.Drive(frame++);
+    level.engine->Tick(1.0f / 60.0f);
+    window->SwapBuffers();  // lets the previous frame finish outside the timing
+    state.ResumeTiming();
+    renderer.Draw(level.World().Build());
+  }
+  Counters(state, level.World().List());
+  state.counters["gl_draw_calls"] = renderer.DrawCalls();
+}
+BENCHMARK(BM_DrawSubmitLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/CameraView.h"
+#include "engine/render/ParticleSystem.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::render {
+namespace {
+
+using RenderWorldTest = RenderFixture;
+
+TEST_F(RenderWorldTest, EnabledRenderersAreDrawnInTheirEffectiveColour) {
+  MeshRenderer& plain = MakeShape("Plain", "Cube");
+  MeshRenderer& own = MakeShape("Own", "Sphere");
+  own.MaterialInstance().Properties().SetColor("_BaseColor", {0, 0, 1, 1});
+  MeshRenderer& blocked = MakeShape("Blocked", "Cube", nullptr, {4, 0, 0});
+  auto block = std::make_shared<MaterialPropertyBlock>();
+  block->SetColor("_BaseColor", {1, 0, 0, 1});
+  blocked.SetPropertyBlock(block);
+  MakeShape("Hidden", "Cube").gameObject().SetActive(false);
+  MakeShape("Off", "Cube").SetEnabled(false);
+
+  const DrawList& list = Frame();
+  ASSERT_EQ(list.items.size(), 3u);
+  auto colourOf = [&](const MeshRenderer& r) {
+    for (const DrawItem& item : list.items)
+      if (item.model == r.transform().LocalToWorld() && item.mesh == r.GetComponent<MeshFilter>()->mesh.get())
+        return item.color;
+    return glm::vec4(-1);
+  };
+  EXPECT_EQ(colourOf(plain), glm::vec4(1, 1, 1, 1)) << "the default material is white";
+  EXPECT_EQ(colourOf(own), glm::vec4(0, 0, 1, 1));
+  EXPECT_EQ(colourOf(blocked), glm::vec4(1, 0, 0, 1));
+}
+
+TEST_F(RenderWorldTest, ADestroyedRendererLeavesTheList) {
+  MeshRenderer& a = MakeShape("A", "Cube");
+  MakeShape("B", "Cube");
+  scene().Destroy(a.gameObject());
+  Frame();
+  EXPECT_EQ(Frame().items.size(), 1u);
+}
+
+TEST_F(RenderWorldTest, RunningMakesTheMachinesWheelsRollAndStopsWhenItEnds) {
+  GameObject& machine = scene().CreateObject("Machine");
+  auto* animator = machine.AddComponent<Animator>();
+  MeshRenderer& wheel = MakeShape("WheelFL", "Cylinder", &machine.transform(), {-1, 0.35f, 0.7f});
+  MeshRenderer& body = MakeShape("Body", "Cube", &machine.transform(), {0, 0.5f, 0});
+  auto modelOf = [&](const DrawList& list, const MeshRenderer& r) {
+    for (const DrawItem& item : list.items)
+      if (item.mesh == r.GetComponent<MeshFilter>()->mesh.get()) return item.model;
+    return glm::mat4(0);
+  };
+
+  EXPECT_EQ(modelOf(Frame(), wheel), wheel.transform().LocalToWorld()) << "still while not running";
+  animator->SetBool(Animator::StringToHash("Running"), true);
+  for (int i = 0; i < 20; ++i) Frame();
+  const DrawList& running = Frame();
+  glm::mat4 wheelModel = modelOf(running, wheel);
+  EXPECT_NE(wheelModel, wheel.transform().LocalToWorld());
+  EXPECT_NEAR(glm::distance(glm::vec3(wheelModel[3]), wheel.transform().Position()), 0, 1e-4f)
+      << "a wheel turns about its own centre";
+  EXPECT_NE(modelOf(running, body), body.transform().LocalToWorld()) << "the body hums";
+
+  animator->SetBool(Animator::StringToHash("Running"), false);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(modelOf(Frame(), body), body.transform().LocalToWorld()) << "the motion fades out";
+}
+
+TEST_F(RenderWorldTest, LiveParticlesAreCameraFacingQuadsInTheirColour) {
+  GameObject& fx = scene().CreateObject("Fx");
+  auto* effect = fx.AddComponent<ParticleSystem>();
+  effect->rateOverTime = 0;
+  effect->burstCount = 5;
+  effect->SetStartColor(ParticleStartColor::Single({0.2f, 0.8f, 0.1f, 1}));
+  effect->Play();
+  const DrawList& list = Frame();
+  ASSERT_EQ(list.particles.size(), effect->Particles().size() * 4);
+  ASSERT_FALSE(list.particles.empty());
+  uint32_t rgb = list.particles[0].color & 0x00ffffffu;
+  EXPECT_EQ(rgb, PackRgba8(0.2f, 0.8f, 0.1f, 1) & 0x00ffffffu);
+  // The camera looks along +Z: a quad spans x and y and keeps its z.
+  EXPECT_FLOAT_EQ(list.particles[0].position.z, list.particles[2].position.z);
+
+  fx.SetActive(false);
+  EXPECT_TRUE(Frame().particles.empty());
+}
+
+TEST(CameraViewTest, EngineForwardIsGlDepthAndRightStaysRight) {
+  CameraView view;
+  view.position = {0, 2, -5};
+  glm::mat4 v = view.ViewMatrix();
+  glm::vec4 ahead = v * glm::vec4(0, 2, 5, 1);
+  glm::vec4 right = v * glm::vec4(3, 2, -5, 1);
+  EXPECT_NEAR(ahead.z, -10, 1e-5f) << "what lies ahead is in front of the GL camera";
+  EXPECT_GT(right.x, 0) << "no mirror image";
+  glm::vec4 clip = view.ProjectionMatrix(0.5625f) * ahead;
+  EXPECT_NEAR(clip.x / clip.w, 0, 1e-5f);
+  EXPECT_LT(std::abs(clip.z / clip.w), 1.0f);
+}
+
+}  // namespace
+}  // namespace engine::render
