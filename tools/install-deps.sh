@@ -11,7 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(xvfb xauth)
+  # The window test draws with Mesa's software GL under Xvfb.
+  PACKAGES+=(xvfb xauth libgl1-mesa-dri)
 fi
 
 missing=()

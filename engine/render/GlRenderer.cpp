@@ -332,7 +332,15 @@ void GlRenderer::DrawItems(const DrawList& list, bool shadowCasters) {
     }
     glm::vec4 color(glm::vec3(item.color), 1.0f);
     glVertexAttrib4fv(kInstanceColor, glm::value_ptr(color));
+    // The yard's planes (the areas' soil) lie exactly on the ground's top
+    // face; pulled a little toward the camera they win instead of flickering.
+    bool decal = !shadowCasters && item.mesh->name.starts_with("Plane");
+    if (decal) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -4.0f);
+    }
     glDrawElements(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr);
+    if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
     ++drawCalls_;
   }
   glBindVertexArray(0);
