@@ -27,12 +27,30 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 
+namespace {
+// The drawing systems alive, by scene. Renderers look theirs up on every
+// enable and disable, thousands of times in a leaf layout; headless runs
+// have none, and the lookup must cost them nothing.
+std::vector<std::pair<const Scene*, RenderWorld*>>& Worlds() {
+  static std::vector<std::pair<const Scene*, RenderWorld*>> worlds;
+  return worlds;
+}
+}  // namespace
+
 RenderWorld::RenderWorld(Scene& scene, Sources sources, FrameRenderer* renderer)
-    : SceneSystem(scene), sources_(std::move(sources)), renderer_(renderer) {}
+    : SceneSystem(scene), sources_(std::move(sources)), renderer_(renderer) {
+  Worlds().emplace_back(&scene, this);
+}
 
-RenderWorld::~RenderWorld() = default;
+RenderWorld::~RenderWorld() {
+  std::erase_if(Worlds(), [this](const auto& w) { return w.second == this; });
+}
 
-RenderWorld* RenderWorld::Of(const Scene& scene) { return scene.GetSystem<RenderWorld>(); }
+RenderWorld* RenderWorld::Of(const Scene& scene) {
+  for (const auto& [s, world] : Worlds())
+    if (s == &scene) return world;
+  return nullptr;
+}
 
 void RenderWorld::AfterLateUpdate() {
   Build();
