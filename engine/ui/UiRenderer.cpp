@@ -127,6 +127,14 @@ void UiRenderer::AddImage(const Image& image, const RectTransform& rect, const g
   if (!image.Sprite().empty()) {
     SpriteRegion region;
     if (sprites_.Find(image.Sprite(), region)) {
+      // Opaque sprites (the hand, the gear) get the text's soft shadow; the
+      // see-through joystick does not need one.
+      if (image.GetColor().a > 0.75f) {
+        glm::vec2 offset = glm::vec2(world * glm::vec4(r.Width() * 0.03f, -r.Height() * 0.04f, 0, 0));
+        glm::mat4 shadowWorld = glm::translate(glm::mat4(1), glm::vec3(offset, 0)) * world;
+        Emit(out, Transformed(shadowWorld, r.min, r.Max(), region.uvMin, region.uvMax),
+             render::PackRgba8(0.05f, 0.1f, 0.12f, 0.3f * image.GetColor().a));
+      }
       Emit(out, Transformed(world, r.min, r.Max(), region.uvMin, region.uvMax), color);
       return;
     }

@@ -26,7 +26,7 @@ class Text;
 // canvas depth first (a parent under its children, earlier siblings under
 // later ones), the same order the event system hits them in:
 //   images   a rect in their colour, rounded unless they cover the screen,
-//            or the named sprite
+//            or the named sprite (opaque ones with a soft shadow)
 //   text     glyphs of the game's font, with a soft drop shadow
 //   buttons  while the pointer holds them: darker and a little smaller
 // Everything follows the rect's transform, so a pulsing scale shows.

@@ -84,12 +84,19 @@ TEST_F(UiRendererTest, ShownImagesAndTextsBecomeQuadsInDrawingOrder) {
 
 TEST_F(UiRendererTest, SpritesSampleTheirOwnShape) {
   Canvas& canvas = MakeCanvas();
-  RectTransform& ring = MakePanel("Ring", canvas, {0, 0}, {300, 300});
-  ring.gameObject().GetComponent<Image>()->SetSprite("ring");
+  auto* ring = MakePanel("Ring", canvas, {0, 0}, {300, 300}).gameObject().GetComponent<Image>();
+  ring->SetSprite("ring");
+  ring->SetColor({1, 1, 1, 0.3f});
+  auto* hand = MakePanel("Hand", canvas, {0, -400}, {140, 170}).gameObject().GetComponent<Image>();
+  hand->SetSprite("hand");
   render::Overlay out = Draw();
-  ASSERT_EQ(out.vertices.size(), 4u);
+  // The see-through ring alone; the opaque hand over its shadow.
+  ASSERT_EQ(out.vertices.size(), 12u);
   EXPECT_NE(out.vertices[0].uv, out.vertices[2].uv);
   EXPECT_EQ(out.vertices[0].radius, 0);
+  EXPECT_EQ(out.vertices[4].uv, out.vertices[8].uv);
+  EXPECT_LT(out.vertices[4].color >> 24, 0x80u) << "the shadow is faint";
+  EXPECT_NE(out.vertices[0].uv, out.vertices[4].uv) << "each sprite has its own cell";
 
   // The shapes themselves: a ring is hollow, a disc is not, a hand points up.
   EXPECT_GT(UiSprites::Distance("ring", {0.5f, 0.5f}), 0);
