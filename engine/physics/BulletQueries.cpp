@@ -52,55 +52,23 @@ bool StartsInside(btCollisionWorld& world, const btCollisionObject& object,
   return deepest.deepest < -(probeRadius - radius) - kInsideSlop;
 }
 
-// --- Rays ---------------------------------------------------------------------------
-
-RayQuery::RayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                   const QueryFilter& filter, bool closestOnly)
-    : world_(world), from_(from), to_(to), filter_(filter), closestOnly_(closestOnly) {}
-
-bool RayQuery::needsCollision(btBroadphaseProxy* proxy) const {
-  if (!AcceptsForQuery(proxy, filter_)) return false;
-  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  return !StartsInside(world_, *object, from_, 0.0f);
-}
+// --- Casts against one mesh -----------------------------------------------------------
 
 btScalar RayQuery::addSingleResult(btCollisionWorld::LocalRayResult& result,
                                    bool normalInWorldSpace) {
+  // A mesh reports each triangle it is hit on: keep the nearest.
+  if (best_.object && result.m_hitFraction >= best_.fraction) return m_closestHitFraction;
   const btCollisionObject* object = result.m_collisionObject;
-  BulletHit hit;
-  hit.object = object;
-  hit.fraction = result.m_hitFraction;
-  hit.point = from_.lerp(to_, result.m_hitFraction);
-  hit.normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                  : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-  hit.normal.safeNormalize();
+  best_.object = object;
+  best_.fraction = result.m_hitFraction;
+  best_.point = from_.lerp(to_, result.m_hitFraction);
+  best_.normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+  best_.normal.safeNormalize();
   m_collisionObject = object;
-  if (closestOnly_) {
-    hits_.assign(1, hit);
-    m_closestHitFraction = result.m_hitFraction;
-    return m_closestHitFraction;
-  }
-  // One hit per object (a mesh reports each triangle): keep the nearest.
-  auto same = std::find_if(hits_.begin(), hits_.end(),
-                           [&](const BulletHit& h) { return h.object == object; });
-  if (same == hits_.end()) {
-    hits_.push_back(hit);
-  } else if (hit.fraction < same->fraction) {
-    *same = hit;
-  }
+  m_closestHitFraction = result.m_hitFraction;
   return m_closestHitFraction;
-}
-
-// --- Sphere sweeps --------------------------------------------------------------------
-
-SweepQuery::SweepQuery(btCollisionWorld& world, const btVector3& from, float radius,
-                       const QueryFilter& filter)
-    : world_(world), from_(from), radius_(radius), filter_(filter) {}
-
-bool SweepQuery::needsCollision(btBroadphaseProxy* proxy) const {
-  if (!AcceptsForQuery(proxy, filter_)) return false;
-  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  return !StartsInside(world_, *object, from_, radius_);
 }
 
 btScalar SweepQuery::addSingleResult(btCollisionWorld::LocalConvexResult& result,

@@ -1,8 +1,7 @@
 #pragma once
 
-// Internal to engine/physics: Bullet result callbacks for the world's
-// queries. They filter by layer mask and trigger flag, ignore the layer
-// matrix, and skip colliders that a cast starts inside.
+// Internal to engine/physics: Bullet callbacks for the world's queries. They
+// filter by layer mask and trigger flag and ignore the layer matrix.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -63,39 +62,29 @@ struct BulletHit {
   btVector3 normal{0, 0, 0};
 };
 
-// A ray from `from` to `to`. Closest mode keeps the nearest hit; otherwise
-// every object's nearest hit is kept.
+// Nearest-hit callbacks for a cast against one mesh collider
+// (btCollisionWorld::rayTestSingle and objectQuerySingle); boxes, spheres
+// and capsules have exact tests of the world's own.
 class RayQuery : public btCollisionWorld::RayResultCallback {
  public:
-  RayQuery(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-           const QueryFilter& filter, bool closestOnly);
-  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  RayQuery(const btVector3& from, const btVector3& to) : from_(from), to_(to) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
 
-  const std::vector<BulletHit>& Hits() const { return hits_; }
+  const BulletHit& Best() const { return best_; }
 
  private:
-  btCollisionWorld& world_;
   btVector3 from_;
   btVector3 to_;
-  QueryFilter filter_;
-  bool closestOnly_;
-  std::vector<BulletHit> hits_;
+  BulletHit best_;
 };
 
 class SweepQuery : public btCollisionWorld::ConvexResultCallback {
  public:
-  SweepQuery(btCollisionWorld& world, const btVector3& from, float radius, const QueryFilter& filter);
-  bool needsCollision(btBroadphaseProxy* proxy) const override;
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override;
 
   const BulletHit& Best() const { return best_; }
 
  private:
-  btCollisionWorld& world_;
-  btVector3 from_;
-  float radius_;
-  QueryFilter filter_;
   BulletHit best_;
 };
 

@@ -138,8 +138,7 @@ struct PhysicsWorld::Impl {
   // One cast against one Bullet body: exact for boxes, spheres and
   // capsules, Bullet's own for meshes.
   std::optional<BoxCastHit> CastBody(uint32_t index, const glm::vec3& origin, float radius,
-                                     const glm::vec3& dir, float length,
-                                     const QueryFilter& filter) const;
+                                     const glm::vec3& dir, float length) const;
   std::optional<RayHit> NearestBulletHit(const glm::vec3& origin, float radius,
                                          const glm::vec3& dir, float length,
                                          const QueryFilter& filter) const;

@@ -60,7 +60,7 @@ const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
 // Bullet's own cast for meshes, which have no exact test of ours; `length`
 // may be shorter than the query's when a nearer hit is already known.
 std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObject& object,
-                                   const Cast& c, const QueryFilter& filter) {
+                                   const Cast& c) {
   const btVector3 from = ToBt(c.origin);
   const btVector3 to = ToBt(c.origin + c.dir * c.length);
   if (StartsInside(world, object, from, c.radius)) return std::nullopt;
@@ -70,15 +70,15 @@ std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObj
   BulletHit h;
   if (c.radius > 0.0f) {
     btSphereShape sphere(c.radius);
-    SweepQuery query(world, from, c.radius, filter);
+    SweepQuery query;
     btCollisionWorld::objectQuerySingle(&sphere, start, end, obj, obj->getCollisionShape(),
                                         obj->getWorldTransform(), query, 0.0f);
     h = query.Best();
   } else {
-    RayQuery query(world, from, to, filter, true);
+    RayQuery query(from, to);
     btCollisionWorld::rayTestSingle(start, end, obj, obj->getCollisionShape(),
                                     obj->getWorldTransform(), query);
-    if (!query.Hits().empty()) h = query.Hits().front();
+    h = query.Best();
   }
   if (!h.object) return std::nullopt;
   return BoxCastHit{h.fraction * c.length, ToGlm(h.point), ToGlm(h.normal)};
@@ -94,12 +94,11 @@ bool PhysicsWorld::Impl::Skips(const btBroadphaseProxy* proxy, const QueryFilter
 
 std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(uint32_t index, const glm::vec3& origin,
                                                        float radius, const glm::vec3& dir,
-                                                       float length,
-                                                       const QueryFilter& filter) const {
+                                                       float length) const {
   const BodySlot& s = slots[index];
   if (s.bullet->shape.type == ShapeType::Mesh) {
     return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *s.Object(),
-                    {origin, dir, length, radius}, filter);
+                    {origin, dir, length, radius});
   }
   return SweepSphere(WorldShapeOf(s), origin, radius, dir, length);
 }
@@ -131,7 +130,7 @@ std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& orig
   std::optional<RayHit> best;
   ForEachOnCast(origin, radius, dir, length, filter, [&](uint32_t index) {
     const float limit = best ? best->distance : length;
-    const auto hit = CastBody(index, origin, radius, dir, limit, filter);
+    const auto hit = CastBody(index, origin, radius, dir, limit);
     if (hit && (!best || hit->distance < best->distance)) {
       best = MakeHit(index, hit->point, hit->normal, hit->distance);
     }
@@ -177,7 +176,7 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray) return;
   w.ForEachOnCast(origin, 0.0f, ray->dir, ray->length, filter, [&](uint32_t index) {
-    if (const auto hit = w.CastBody(index, origin, 0.0f, ray->dir, ray->length, filter)) {
+    if (const auto hit = w.CastBody(index, origin, 0.0f, ray->dir, ray->length)) {
       out.push_back(w.MakeHit(index, hit->point, hit->normal, hit->distance));
     }
   });

@@ -272,6 +272,11 @@ TEST(Queries, MeshGroundAnswersRaysAndCarriesBalls) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->body, ground);
   EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+  const auto sweep = scene.world.SphereCast({2, 5, 2}, 0.5f, {0, -1, 0}, 10);
+  ASSERT_TRUE(sweep);
+  EXPECT_EQ(sweep->body, ground);
+  EXPECT_NEAR(sweep->distance, 3.5f, 1e-3f);
+  EXPECT_NEAR(sweep->normal.y, 1.0f, 1e-3f);
   const BodyId ball = scene.Ball({0, 3, 0});
   scene.Steps(100);
   EXPECT_NEAR(scene.world.GetPose(ball).position.y, 1.5f, 0.03f);
