@@ -75,6 +75,13 @@ TEST_F(WindowEventsTest, OpensPortraitAndSetsTheScreenToItsDrawable) {
   EXPECT_NE(window->GlVersion().find("OpenGL ES"), std::string::npos) << window->GlVersion();
 }
 
+TEST_F(WindowEventsTest, AResizedWindowResizesTheScreenTheUiLaysOutOn) {
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 720, 1280);
+  window->PumpEvents();
+  EXPECT_EQ(window->DrawableSize(), glm::ivec2(720, 1280));
+  EXPECT_EQ(ui::Screen::Size(), glm::vec2(720, 1280));
+}
+
 TEST_F(WindowEventsTest, MinimiseAndRestorePauseAndResumeButFocusChangesDoNot) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
