@@ -101,7 +101,13 @@ bool GlRenderer::Init() {
       !overlay_.Build("overlay", "", shaders::kOverlayVertex, shaders::kOverlayFragment))
     return false;
   leafShape_ = LeafShape();
+  if (!InitShadowMap()) return false;
+  InitStreams();
+  InitAtlas();
+  return true;
+}
 
+bool GlRenderer::InitShadowMap() {
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, light_.shadowMapSize, light_.shadowMapSize, 0,
@@ -120,11 +126,11 @@ bool GlRenderer::Init() {
   glReadBuffer(GL_NONE);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) {
-    Log::Error("GlRenderer: the shadow map framebuffer is incomplete");
-    return false;
-  }
+  if (!complete) Log::Error("GlRenderer: the shadow map framebuffer is incomplete");
+  return complete;
+}
 
+void GlRenderer::InitStreams() {
   glGenBuffers(1, &quadIndices_);
   glGenBuffers(1, &streamBuffer_);
   glGenVertexArrays(1, &streamVao_);
@@ -154,7 +160,10 @@ bool GlRenderer::Init() {
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, radius)));
   glBindVertexArray(0);
+}
 
+void GlRenderer::InitAtlas() {
+  // One white texel until the UI brings its atlas.
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   uint8_t white = 255;
@@ -164,7 +173,6 @@ bool GlRenderer::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return true;
 }
 
 void GlRenderer::SetViewport(int width, int height) {

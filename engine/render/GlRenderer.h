@@ -63,6 +63,9 @@ class GlRenderer : public FrameRenderer {
     int64_t lastFrame = 0;
   };
 
+  bool InitShadowMap();
+  void InitStreams();
+  void InitAtlas();
   const GpuMesh& MeshFor(const Mesh* mesh);
   GpuInstances& InstancesFor(InstanceGroup& group);
   void ReleaseUnusedInstances();
