@@ -60,8 +60,8 @@ def image(color, raycast=True, sprite=None):
     return c
 
 
-def text(value, size, color="#FFFFFF"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": color}
+def text(value, size, color="#FFFFFF", alignment="MiddleCenter"):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": alignment}
 
 
 def button(method):
