@@ -28,6 +28,9 @@ enum CallMask : uint8_t {
   kCallFixedUpdate = 1 << 1,
   kCallLateUpdate = 1 << 2,
   kCallStart = 1 << 3,
+  // OnTriggerStay or OnCollisionStay: contacts that last are only walked for
+  // components that want to hear them.
+  kCallStay = 1 << 4,
 };
 
 class Component;
@@ -126,6 +129,9 @@ constexpr uint8_t CallsOf() {
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kCallFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kCallStart;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>)
+    m |= kCallStay;
   return m;
 }
 

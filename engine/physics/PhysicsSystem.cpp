@@ -31,8 +31,9 @@ PhysicsSystem* QuerySystem() {
   return s;
 }
 
+// Bodies carry their collider's id, so a live id is always a collider.
 Collider* Resolve(uint64_t userData) {
-  return dynamic_cast<Collider*>(Object::Resolve(HandleId::FromPacked(userData)));
+  return static_cast<Collider*>(static_cast<Component*>(Object::Resolve(HandleId::FromPacked(userData))));
 }
 
 // Whose components hear about a contact of collider c: its own object, and
@@ -45,11 +46,26 @@ void ForReceivers(Collider& c, F&& f) {
 
 template <class F>
 void ForRunning(GameObject& o, F&& f) {
-  // Copy: a handler may add or remove components.
-  std::vector<Component*> list;
+  // Copied first: a handler may add or remove components. Dispatch never
+  // nests, so one scratch list serves every call.
+  static std::vector<Component*> list;
+  list.clear();
   for (const auto& c : o.Components()) list.push_back(c.get());
   for (Component* c : list)
     if (c->IsActiveAndEnabled()) f(*c);
+}
+
+bool WantsStay(GameObject& o) {
+  for (const auto& c : o.Components())
+    if (c->Type().calls & kCallStay) return true;
+  return false;
+}
+
+// Whether any component that would receive a lasting contact of c listens.
+bool StayHeard(Collider& c) {
+  bool heard = false;
+  ForReceivers(c, [&](GameObject& o) { heard = heard || WantsStay(o); });
+  return heard;
 }
 
 }  // namespace
@@ -187,6 +203,8 @@ void PhysicsSystem::Dispatch() {
       Collider* other = side == 0 ? b : a;
       bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
       if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
+      bool stay = e.kind == Kind::TriggerStay || e.kind == Kind::CollisionStay;
+      if (stay && !StayHeard(*self)) continue;
       if (e.IsTrigger()) {
         ForReceivers(*self, [&](GameObject& o) {
           ForRunning(o, [&](Component& comp) {

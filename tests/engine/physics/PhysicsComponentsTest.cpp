@@ -19,6 +19,13 @@ class TriggerLog : public Component {
   void OnTriggerExit(Collider& other) override { seen.push_back("exit " + other.gameObject().Name()); }
 };
 
+// Also hears contacts that last.
+class StayLog : public TriggerLog {
+ public:
+  int stays = 0;
+  void OnTriggerStay(Collider&) override { ++stays; }
+};
+
 class PhysicsComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,6 +69,17 @@ TEST_F(PhysicsComponentsTest, AMovingTriggerSwallowsBulkLeavesItTouches) {
   machine.transform().SetPosition({0, 0, 3});
   Steps(2);
   EXPECT_EQ(log->seen, (std::vector<std::string>{"enter near"}));
+}
+
+TEST_F(PhysicsComponentsTest, LastingContactsReachOnlyComponentsThatListen) {
+  EXPECT_EQ(ComponentType::Of<TriggerLog>().calls & kCallStay, 0);
+  EXPECT_NE(ComponentType::Of<StayLog>().calls & kCallStay, 0);
+  GameObject& machine = Machine({0, 0, 0});
+  auto* stay = machine.transform().Child(0)->gameObject().AddComponent<StayLog>();
+  Leaf("leaf", {0, 0, 0});
+  Steps(5);
+  EXPECT_EQ(stay->seen, (std::vector<std::string>{"enter leaf"}));
+  EXPECT_GE(stay->stays, 3);
 }
 
 TEST_F(PhysicsComponentsTest, ALeafEnabledAndMovedBeforeTheStepIsFoundWhereItNowLies) {
