@@ -57,27 +57,27 @@ void SteeringWorld::WalledGround(float halfSize, float wallHeight) {
   Box("WallS", {0, h, -halfSize - 0.5f}, {halfSize + 1, h, 0.5f});
 }
 
-engine::GameObject& SteeringWorld::Unit(const UnitSpec& spec, const std::function<void(engine::GameObject&)>& extra) {
+engine::GameObject& SteeringWorld::Unit(const UnitSetup& setup, const std::function<void(engine::GameObject&)>& extra) {
   // Queries do not see bodies made since the world's last step; one step
   // lets the unit's casts find the geometry built so far.
   PhysicsStepOnly();
   engine::GameObject& o = scene().CreateObject("Unit");
   o.SetActive(false);
-  o.SetLayer(spec.layer);
-  o.transform().SetPosition(spec.position);
+  o.SetLayer(setup.layer);
+  o.transform().SetPosition(setup.position);
   auto* body = o.AddComponent<engine::Rigidbody>();
   body->freezeRotationX = true;
   body->freezeRotationZ = true;
-  if (spec.sphere) {
-    o.AddComponent<engine::SphereCollider>()->radius = spec.radius;
+  if (setup.sphere) {
+    o.AddComponent<engine::SphereCollider>()->radius = setup.radius;
   } else {
     auto* capsule = o.AddComponent<engine::CapsuleCollider>();
-    capsule->radius = spec.radius;
-    capsule->height = spec.height;
+    capsule->radius = setup.radius;
+    capsule->height = setup.height;
   }
-  o.AddComponent<game::MovementAIRigidbodyCustom>()->canFly = spec.canFly;
-  if (spec.kind != UnitKind::MoverOnly) o.AddComponent<game::SteeringBasicsCustom>();
-  switch (spec.kind) {
+  o.AddComponent<game::MovementAIRigidbodyCustom>()->canFly = setup.canFly;
+  if (setup.kind != UnitKind::MoverOnly) o.AddComponent<game::SteeringBasicsCustom>();
+  switch (setup.kind) {
     case UnitKind::Pursuer:
       o.AddComponent<game::PursueCustom>();
       o.AddComponent<game::PursueUnitCustom>();

@@ -27,7 +27,7 @@ inline constexpr float kStep = 0.02f;
 // What a unit's object carries besides its body and mover.
 enum class UnitKind { MoverOnly, Basics, Pursuer, PursueAndAvoid, PathFollower };
 
-struct UnitSpec {
+struct UnitSetup {
   glm::vec3 position{0, 0.5f, 0};
   UnitKind kind = UnitKind::Basics;
   float radius = 0.5f;
@@ -57,7 +57,7 @@ class SteeringWorld {
 
   // A steered unit; `extra` runs on the inactive object before it wakes.
   // The world steps once first (see the definition).
-  engine::GameObject& Unit(const UnitSpec& spec, const std::function<void(engine::GameObject&)>& extra = {});
+  engine::GameObject& Unit(const UnitSetup& setup, const std::function<void(engine::GameObject&)>& extra = {});
   // An object without a collider (layer 2 would do as well) for units to chase.
   engine::GameObject& Target(const glm::vec3& position);
 
