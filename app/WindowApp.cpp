@@ -9,6 +9,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include "app/AutoPlayer.h"
+#include "app/Startup.h"
 #include "app/WindowFrame.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
@@ -22,9 +23,6 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screenshot.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/AnalyticsClient.h"
-#include "engine/services/AnalyticsSettings.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
@@ -35,21 +33,6 @@
 
 namespace app {
 namespace {
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "leafgame: %s\n", message.c_str());
-  return 2;
-}
-
-std::filesystem::path DefaultAssets() {
-  if (const char* env = std::getenv("LEAFGAME_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-      if (std::filesystem::is_regular_file(dir / "assets" / "settings" / "project.json", ec)) return dir / "assets";
-  return "assets";
-}
 
 // The camera the frame is drawn through: the object the camera brain drives.
 bool CameraOf(engine::Scene& scene, engine::Handle<engine::camera::CameraBrain>& cache,
@@ -97,28 +80,11 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
     return std::nullopt;
   }
 
-  std::unique_ptr<std::ofstream> logFile;
-  if (!o.logFile.empty()) {
-    logFile = std::make_unique<std::ofstream>(o.logFile, std::ios::trunc);
-    if (!*logFile) return Fail("cannot write the log file '" + o.logFile + "'");
-    engine::Log::AddSink([f = logFile.get()](const engine::LogEntry& e) {
-      *f << e.text << '\n';
-      f->flush();
-    });
-  }
-
+  Startup startup;
   std::filesystem::path dataDir = o.dataDir.empty()
                                       ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
                                       : std::filesystem::path(o.dataDir);
-  std::error_code ec;
-  if (dataDir.empty()) return Fail("SDL gives no data directory; pass --data-dir");
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec || !std::filesystem::is_directory(dataDir)) return Fail("cannot use the data directory '" + dataDir.string() + "'");
-  engine::Application::SetPersistentDataPath(dataDir);
-  engine::Application::SetVersion(LEAFGAME_VERSION);
-
-  std::filesystem::path assets = o.assets.empty() ? DefaultAssets() : std::filesystem::path(o.assets);
-  if (!engine::Assets::Get().SetRoot(assets)) return Fail("unusable assets folder '" + assets.string() + "'");
+  if (std::string problem = startup.Prepare(o.logFile, dataDir, o.assets); !problem.empty()) return Fail(problem);
 
   engine::render::GlRenderer renderer;
   if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");
@@ -126,18 +92,8 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   engine::Log::Info("Window: " + window->GlVersion() + (engine::render::GlRenderer::IsSoftwareRenderer() ? ", software" : ""));
   engine::ui::UiRenderer ui;
 
-  using namespace engine::services;
-  auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
-  if (auto client = AnalyticsClient::Open(AnalyticsClientOptions::ForApp(settings))) {
-    client->StartSession();
-    Analytics::Install(std::move(client));
-  }
-
-  engine::Random::InitState(o.seed.value_or(0x5EEDu));
-  engine::Time::ResetForNewRun();
-  game::RegisterComponents();
   engine::Engine engine;
-  game::InstallSystems(engine);
+  Startup::PrepareEngine(engine, o.seed);
   InstallDrawing(engine, renderer, ui);
   window->SetPauseHandler([&engine](bool paused) { engine.SetApplicationPaused(paused); });
   Start start = StartScene(engine);
@@ -147,9 +103,7 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   // The start-up resume belongs to the game's scene: it is reported once
   // the loading scene has handed over to it.
   if (start == Start::InLoadingScene) frame.ResumeOnFirstSceneSwitch(engine);
-  int status = frame.Run(engine);
-  Analytics::Uninstall();
-  return status;
+  return frame.Run(engine);
 }
 
 }  // namespace app

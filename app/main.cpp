@@ -13,17 +13,11 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/Startup.h"
 #include "app/WindowApp.h"
-#include "engine/core/Application.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/services/Analytics.h"
-#include "engine/services/AnalyticsClient.h"
-#include "engine/services/AnalyticsSettings.h"
-#include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
 
 namespace {
@@ -49,24 +43,11 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "leafgame-data";
 }
 
-std::filesystem::path DefaultAssets() {
-  if (const char* env = std::getenv("LEAFGAME_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-      if (std::filesystem::is_regular_file(dir / "assets" / "settings" / "project.json", ec)) return dir / "assets";
-  return "assets";
-}
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "leafgame: %s\n", message.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  using app::Fail;
+  using app::Startup;
   Options o;
   CLI::App cli{"leafgame: a leaf-collecting yard game"};
   cli.add_flag("--headless", o.headless, "No window: fixed 1/60 s frames, as fast as possible");
@@ -92,38 +73,12 @@ int main(int argc, char** argv) {
   }
   if (!o.screenshot.empty()) return Fail("--screenshot needs a window, and this build runs headless only");
 
-  std::unique_ptr<std::ofstream> logFile;
-  if (!o.logFile.empty()) {
-    logFile = std::make_unique<std::ofstream>(o.logFile, std::ios::trunc);
-    if (!*logFile) return Fail("cannot write the log file '" + o.logFile + "'");
-    engine::Log::AddSink([f = logFile.get()](const engine::LogEntry& e) {
-      *f << e.text << '\n';
-      f->flush();
-    });
-  }
-
+  Startup startup;
   std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec || !std::filesystem::is_directory(dataDir)) return Fail("cannot use the data directory '" + dataDir.string() + "'");
-  engine::Application::SetPersistentDataPath(dataDir);
-  engine::Application::SetVersion(LEAFGAME_VERSION);
+  if (std::string problem = startup.Prepare(o.logFile, dataDir, o.assets); !problem.empty()) return Fail(problem);
 
-  std::filesystem::path assets = o.assets.empty() ? DefaultAssets() : std::filesystem::path(o.assets);
-  if (!engine::Assets::Get().SetRoot(assets)) return Fail("unusable assets folder '" + assets.string() + "'");
-
-  using namespace engine::services;
-  auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
-  if (auto client = AnalyticsClient::Open(AnalyticsClientOptions::ForApp(settings))) {
-    client->StartSession();
-    Analytics::Install(std::move(client));
-  }
-
-  engine::Random::InitState(o.seed.value_or(0x5EEDu));
-  engine::Time::ResetForNewRun();
-  game::RegisterComponents();
   engine::Engine engine;
-  game::InstallSystems(engine);
+  Startup::PrepareEngine(engine, o.seed);
   if (!engine.LoadScene("MainScene")) return Fail("the scene MainScene is missing or broken (see the log above)");
   // The platform reports one resume right after start-up.
   engine.SetApplicationPaused(false);
@@ -146,7 +101,6 @@ int main(int argc, char** argv) {
     // button has loaded the next template.
     if (o.quitAfterLevels > 0 && completed >= o.quitAfterLevels && (!o.autoplay || !isCompleted)) break;
   }
-  Analytics::Uninstall();
   if (o.quitAfterLevels > 0 && completed < o.quitAfterLevels) {
     std::fprintf(stderr, "leafgame: stopped after %d of %d levels\n", completed, o.quitAfterLevels);
     return o.frames >= 0 ? 0 : 1;

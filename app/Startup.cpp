@@ -1,0 +1,77 @@
+#include "app/Startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/AnalyticsSettings.h"
+#include "game/RegisterComponents.h"
+
+namespace app {
+
+std::filesystem::path DefaultAssets() {
+  if (const char* env = std::getenv("LEAFGAME_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+      if (std::filesystem::is_regular_file(dir / "assets" / "settings" / "project.json", ec)) return dir / "assets";
+  return "assets";
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "leafgame: %s\n", message.c_str());
+  return 2;
+}
+
+Startup::~Startup() {
+  engine::services::Analytics::Uninstall();
+  if (sink_) engine::Log::RemoveSink(sink_);
+}
+
+std::string Startup::Prepare(const std::string& logFile, const std::filesystem::path& dataDir,
+                             const std::string& assetsOption) {
+  if (!logFile.empty()) {
+    log_ = std::make_unique<std::ofstream>(logFile, std::ios::trunc);
+    if (!*log_) return "cannot write the log file '" + logFile + "'";
+    sink_ = engine::Log::AddSink([f = log_.get()](const engine::LogEntry& e) {
+      *f << e.text << '\n';
+      f->flush();
+    });
+  }
+
+  std::error_code ec;
+  if (dataDir.empty()) return "no data directory; pass --data-dir";
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec || !std::filesystem::is_directory(dataDir)) return "cannot use the data directory '" + dataDir.string() + "'";
+  engine::Application::SetPersistentDataPath(dataDir);
+  engine::Application::SetVersion(LEAFGAME_VERSION);
+
+  std::filesystem::path assets = assetsOption.empty() ? DefaultAssets() : std::filesystem::path(assetsOption);
+  if (!engine::Assets::Get().SetRoot(assets)) return "unusable assets folder '" + assets.string() + "'";
+
+  using namespace engine::services;
+  auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
+  if (auto client = AnalyticsClient::Open(AnalyticsClientOptions::ForApp(settings))) {
+    client->StartSession();
+    Analytics::Install(std::move(client));
+  }
+  return {};
+}
+
+void Startup::PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed) {
+  engine::Random::InitState(seed.value_or(0x5EEDu));
+  engine::Time::ResetForNewRun();
+  game::RegisterComponents();
+  game::InstallSystems(engine);
+}
+
+}  // namespace app

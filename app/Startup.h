@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// What the headless run and the window share before the first frame: the
+// log file, the data directory, the app's version, the assets and the
+// analytics client. Undone (log sink removed, analytics closed) on
+// destruction.
+class Startup {
+ public:
+  Startup() = default;
+  ~Startup();
+  Startup(const Startup&) = delete;
+  Startup& operator=(const Startup&) = delete;
+
+  // An empty string on success, else what is wrong, for the user.
+  std::string Prepare(const std::string& logFile, const std::filesystem::path& dataDir, const std::string& assets);
+
+  // Seeds the random generator, resets time, registers the game's components
+  // and gives engine the game's scene systems.
+  static void PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed);
+
+ private:
+  std::unique_ptr<std::ofstream> log_;
+  int sink_ = 0;
+};
+
+// $LEAFGAME_ASSETS, else the assets/ folder above the executable, else ./assets.
+std::filesystem::path DefaultAssets();
+
+// Writes "leafgame: message" to stderr; the exit status of a failed start.
+int Fail(const std::string& message);
+
+}  // namespace app
