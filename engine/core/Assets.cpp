@@ -19,6 +19,30 @@ void ReportAll(const LoadContext& ctx) {
   for (const auto& e : ctx.Errors()) Log::Error(e);
 }
 
+// Our documents nest about a dozen levels. Far deeper input is refused before
+// parsing, so that nothing that walks the parsed tree can run out of stack.
+constexpr int kMaxJsonDepth = 256;
+
+// The byte at which bytes first nest deeper than kMaxJsonDepth, if they do.
+std::optional<size_t> TooDeepAt(const std::vector<unsigned char>& bytes) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = bytes[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool Assets::IsPlainName(std::string_view name) {
@@ -55,6 +79,10 @@ std::optional<std::vector<unsigned char>> Assets::ReadFile(const std::string& re
 }
 
 std::optional<nlohmann::json> Assets::ParseJson(const std::vector<unsigned char>& bytes, std::string& error) {
+  if (auto at = TooDeepAt(bytes)) {
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(*at);
+    return std::nullopt;
+  }
   auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (!j.is_discarded()) return j;
   // Parse again with exceptions for the position of the fault.
@@ -62,7 +90,8 @@ std::optional<nlohmann::json> Assets::ParseJson(const std::vector<unsigned char>
   try {
     auto unused = nlohmann::json::parse(bytes.begin(), bytes.end());
     (void)unused;
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number beyond a double (1e400) is out_of_range.
     error = e.what();
   }
   return std::nullopt;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace engine {
@@ -34,7 +35,9 @@ Color FromBytes(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 }
 
 std::optional<Color> ParseHex(std::string_view hex) {
+  // #RGB, #RGBA, #RRGGBB or #RRGGBBAA; anything longer is no colour.
   int digits[8];
+  if (hex.size() > std::size(digits)) return std::nullopt;
   for (size_t i = 0; i < hex.size(); ++i) {
     digits[i] = HexDigit(hex[i]);
     if (digits[i] < 0) return std::nullopt;

@@ -13,6 +13,20 @@ namespace {
 constexpr std::string_view kObjectKeys[] = {"name", "id",   "tag",        "layer",    "active",  "static",
                                             "position", "rotation", "scale", "components", "children", "template"};
 
+// How deep objects may nest, counting children and the templates they start
+// from. Our levels nest four deep; the bound keeps a hostile document from
+// exhausting the stack here or in anything that later walks the hierarchy.
+constexpr int kMaxObjectDepth = 64;
+// Reads nest through Assets::LoadTemplate, so the depth is one per thread.
+thread_local int objectDepth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++objectDepth; }
+  ~DepthGuard() { --objectDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
 bool IsObjectKey(std::string_view key) {
   for (auto k : kObjectKeys)
     if (k == key) return true;
@@ -118,9 +132,14 @@ void ReadObjectMembers(const Json& j, GameObject& o, LoadContext& ctx) {
 }  // namespace
 
 GameObject* ReadObject(const Json& j, Scene& scene, GameObject* parent, LoadContext& ctx) {
+  DepthGuard depth;
   std::string savedPath = ctx.objectPath;
   if (!j.is_object()) {
     ctx.Error(std::string("an object must be a JSON object, found ") + JsonTypeName(j));
+    return nullptr;
+  }
+  if (objectDepth > kMaxObjectDepth) {
+    ctx.Error("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels (children and templates)");
     return nullptr;
   }
   std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";

@@ -2,17 +2,33 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
 namespace engine {
+namespace {
+
+constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(const unsigned char* data, size_t size) {
+  return size >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data);
+}
+
+}  // namespace
 
 Image::Image(std::string name, int width, int height, std::vector<Color> pixels)
     : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(pixels)) {}
 
-Image Image::Decode(std::string name, const unsigned char* data, size_t size, std::string& error) {
+Image Image::Decode(std::string name, const unsigned char* data, size_t size, std::string& error, int maxSide) {
   if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
     error = "file too large";
+    return {};
+  }
+  // The decoder would take any format it knows; only PNG is ours.
+  if (!IsPng(data, size)) {
+    error = "not a PNG file";
     return {};
   }
   int w = 0, h = 0, channels = 0;
@@ -21,8 +37,9 @@ Image Image::Decode(std::string name, const unsigned char* data, size_t size, st
     error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
     return {};
   }
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
-    error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " is outside 1..4096";
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
+    error = "image size " + std::to_string(w) + "x" + std::to_string(h) + " is outside 1x1.." +
+            std::to_string(maxSide) + "x" + std::to_string(maxSide);
     return {};
   }
   unsigned char* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);

@@ -21,9 +21,16 @@ class Image {
   const std::vector<Color>& Pixels() const { return pixels_; }
   const Color& Pixel(int x, int y) const { return pixels_[static_cast<size_t>(x + width_ * y)]; }
 
-  // Decodes a PNG (or any format stb_image reads). Empty name on failure,
-  // with the reason in error.
-  static Image Decode(std::string name, const unsigned char* data, size_t size, std::string& error);
+  // Level pictures are a few dozen pixels a side; anything wider or taller
+  // than this is refused rather than laid out as millions of leaves.
+  static constexpr int kMaxSide = 256;
+
+  // Decodes a PNG of at most maxSide x maxSide pixels (tools reading larger
+  // pictures, such as screenshots, pass their own bound). Other formats are
+  // refused whatever the file is called. An empty image on failure, with the
+  // reason in error.
+  static Image Decode(std::string name, const unsigned char* data, size_t size, std::string& error,
+                      int maxSide = kMaxSide);
 
  private:
   std::string name_;

@@ -1,5 +1,8 @@
 #include "game/flow/GameController.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
@@ -13,6 +16,12 @@
 #include "game/leaves/PlayerController.h"
 
 namespace game {
+namespace {
+
+// Counters stop at their largest value instead of wrapping to negative.
+int32_t PlusOne(int32_t value) { return value < std::numeric_limits<int32_t>::max() ? value + 1 : value; }
+
+}  // namespace
 
 GameController* GameController::Instance = nullptr;
 engine::Notification<GameEvent> GameController::OnGameEvent;
@@ -52,7 +61,7 @@ void GameController::InitAndLoadData() {
     fresh.currentLevel = 1;
     PlayerData = fresh;
     SaveSystem::SavePlayerData(*PlayerData);
-  } else if (PlayerData->regDate == 0) {
+  } else if (!PlayerData->HasRegDate()) {
     registered = engine::WallClock::UtcNow();
     PlayerData->regDate = engine::WallClock::ToFileTime(registered);
     SaveSystem::SavePlayerData(*PlayerData);
@@ -70,6 +79,8 @@ void GameController::Start() {
 }
 
 void GameController::ResetLevel() {
+  failed_ = false;
+  settingsOverFailure_ = false;
   isLevelCompleted = false;
   isLevelStarted = false;
   if (LevelController* level = LevelManager::Instance->CurrentLevelController()) {
@@ -119,7 +130,7 @@ void GameController::GameEventsListener(GameEvent gameEvent) {
     case GameEvent::LevelCompleted: {
       if (isLevelCompleted) return;
       isLevelCompleted = true;
-      levels.SetCurrentLevel(levels.CurrentLevel() + 1);
+      levels.SetCurrentLevel(PlusOne(levels.CurrentLevel()));
       PlayerData->currentLevel = levels.CurrentLevel();
       SaveSystem::SavePlayerData(*PlayerData);
       UIManager::Instance->ShowLevelCompletedMenu(1.0f);
@@ -134,6 +145,7 @@ void GameController::GameEventsListener(GameEvent gameEvent) {
       EventLogger::LogLevelFail(levels.CurrentLevel(), ToString(gameEvent));
       engine::Time::SetTimeScale(0);
       isLevelPaused = true;
+      failed_ = true;
       return;
     default:
       return;
@@ -148,6 +160,7 @@ void GameController::RestartButtonMenu() {
 
 void GameController::SettingButtonMenu() {
   engine::Log::Info("SettingButtonMenu");
+  settingsOverFailure_ = failed_;
   engine::Time::SetTimeScale(0);
   isLevelPaused = true;
   UIManager::Instance->ShowSettingsMenu();
@@ -155,7 +168,17 @@ void GameController::SettingButtonMenu() {
 
 void GameController::PlayButtonMenu() {
   engine::Log::Info("PlayButtonMenu");
+  if (settingsOverFailure_) {
+    // Back to the failure the settings covered: paused, restart panel up.
+    settingsOverFailure_ = false;
+    UIManager::Instance->ShowRestartLevelMenu();
+    return;
+  }
+  failed_ = false;
   UnpauseGame();
+  // Unpausing hid every panel; without this one the completed level would
+  // have no way on to the next.
+  if (isLevelCompleted) UIManager::Instance->ShowLevelCompletedMenu(0);
 }
 
 void GameController::LoadNextLevelMenuButton() {
@@ -165,7 +188,7 @@ void GameController::LoadNextLevelMenuButton() {
 
 void GameController::OnApplicationPause(bool paused) {
   if (paused) return;
-  PlayerData->sessionCount += 1;
+  PlayerData->sessionCount = PlusOne(PlayerData->sessionCount);
   SaveSystem::SavePlayerData(*PlayerData);
   EventLogger::LogSessionCount(PlayerData->sessionCount);
   EventLogger::LogGameStarted(PlayerData->sessionCount);

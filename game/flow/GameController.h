@@ -48,7 +48,9 @@ class GameController : public engine::Component {
   void PauseGame();
   void UnpauseGame();
 
-  // Bound to the menu panels' buttons.
+  // Bound to the menu panels' buttons. The play button closes the settings
+  // and brings back what they covered: the level-complete panel after a
+  // completion, the restart panel (still paused) after a failure.
   void RestartButtonMenu();
   void SettingButtonMenu();
   void PlayButtonMenu();
@@ -62,6 +64,11 @@ class GameController : public engine::Component {
   void InitAndLoadData();
   void GameEventsListener(GameEvent gameEvent);
   void DragDetector_OnDrag(bool isDragging);
+
+  // Set by PlayerDie until the next level reset or resume.
+  bool failed_ = false;
+  // The settings were opened while failed_: play returns to the failure.
+  bool settingsOverFailure_ = false;
 };
 
 }  // namespace game

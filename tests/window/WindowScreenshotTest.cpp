@@ -63,7 +63,7 @@ engine::Image Png(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string error;
-  return engine::Image::Decode(file.string(), bytes.data(), bytes.size(), error);
+  return engine::Image::Decode(file.string(), bytes.data(), bytes.size(), error, 4096);
 }
 
 // Screen pixel (x, y from the bottom) of a screenshot; Image rows run

@@ -187,8 +187,19 @@ TEST_F(DocumentTest, BrokenDocumentsNameFileObjectComponentAndFieldOnce) {
     const char* text;
     const char* expected;
   };
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+  };
+  const std::string deepObjects = nested(70);
+  const std::string deepJson = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
       {R"({"name": "A", "components": [{"type": "Nope"}]})", "object 'A', component 'Nope': unknown component type"},
+      {R"({"name": "A", "position": [1e400, 0, 0]})", "templates/T.json: [json.exception.out_of_range.406]"},
+      {deepJson.c_str(), "templates/T.json: nested deeper than 256 levels at byte 256"},
+      {deepObjects.c_str(), "objects nest deeper than 64 levels"},
       {R"({"name": "A", "components": [{"type": "Recorder", "labl": "x"}]})",
        "object 'A', component 'Recorder', field 'labl': unknown field"},
       {R"({"name": "A", "components": [{"type": "Recorder", "label": 3}]})",

@@ -43,7 +43,7 @@ TEST(ColorTest, ParsesHtmlColours) {
   EXPECT_EQ(ParseHtmlColor("#f00"), (Color{1, 0, 0, 1}));
   EXPECT_EQ(ParseHtmlColor("#FF000080")->a, 128 / 255.0f);
   EXPECT_EQ(ParseHtmlColor("DarkBlue"), (Color{0, 0, 160 / 255.0f, 1}));
-  for (const char* bad : {"", "#", "#12345", "#GG0000", "gray", "red "}) EXPECT_FALSE(ParseHtmlColor(bad)) << bad;
+  for (const char* bad : {"", "#", "#12345", "#GG0000", "gray", "red ", "#123456789", "#FFFFFFFFFFFFFFFFFFFFFFFF"}) EXPECT_FALSE(ParseHtmlColor(bad)) << bad;
 }
 
 TEST(RandomTest, RangesStayInBoundsAndReplayFromSeed) {
