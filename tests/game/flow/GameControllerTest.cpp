@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
@@ -24,6 +31,32 @@ class GameControllerTest : public testing_support::GameFixture {
     d.sessionCount = 4;
     d.currentLevel = level;
     SaveSystem::SavePlayerData(d);
+  }
+  // Taps the middle of the named button's rect, as a finger would; the
+  // finger lifts, and the button acts, on the second frame.
+  void PressButton(std::string_view name) {
+    std::vector<engine::ui::Button*> buttons;
+    scene().FindObjectsOfType(buttons);
+    for (engine::ui::Button* b : buttons)
+      if (b->gameObject().Name() == name && b->gameObject().ActiveInHierarchy())
+        return Press(*b);
+    FAIL() << "no visible button named " << name;
+  }
+  // Our panels catch every touch, so the gear under them cannot be pressed.
+  // A layout whose panels let touches through reaches the settings from any
+  // panel; this makes the scene such a layout.
+  void LetPanelsPassTouchesToTheGear() {
+    for (auto* panel : {&ui().endLevelPanel, &ui().restartPanel})
+      (*panel)->GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+  }
+  // The one button on a panel.
+  void PressButtonOn(engine::Handle<engine::GameObject>& panel) {
+    ASSERT_TRUE(Shown(panel));
+    Press(*panel->GetComponentInChildren<engine::ui::Button>());
+  }
+  void Press(engine::ui::Button& button) {
+    Tap(button.GetComponent<engine::ui::RectTransform>()->WorldRect().Center());
+    Frames(1);
   }
   const glm::vec2 kStick{270, 300};
 };
@@ -134,6 +167,96 @@ TEST_F(GameControllerTest, UnreadableSaveStartsAFreshRecordAndGoesOn) {
     Frames(2);
     EXPECT_EQ(GameController::PlayerData->currentLevel, 1);
     EXPECT_EQ(SaveSystem::LoadPlayerData()->sessionCount, 2);
+    engine->ResetScene("between");
+  }
+}
+
+// The settings opened over a finished or failed level must not hide, for
+// good, the only way on from it.
+TEST_F(GameControllerTest, SettingsAndPlayBringBackThePanelTheLevelWasShowing) {
+  StartGame();
+  LetPanelsPassTouchesToTheGear();
+  Frames(2);
+  TouchDown(kStick);
+  Frames(1);
+  TouchUp(kStick);
+  Frames(1);
+
+  Raise(GameEvent::LevelCompleted);
+  Seconds(1.1f);
+  PressButton("SettingsButton");
+  EXPECT_FALSE(Shown(ui().endLevelPanel));
+  PressButtonOn(ui().settingsPanel);
+  Frames(1);
+  EXPECT_TRUE(Shown(ui().endLevelPanel));
+  EXPECT_FALSE(controller().IsLevelPaused());
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  PressButtonOn(ui().endLevelPanel);
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), 2);
+  EXPECT_FALSE(controller().IsLevelCompleted());
+
+  TouchDown(kStick);
+  Frames(1);
+  TouchUp(kStick);
+  Raise(GameEvent::PlayerDie);
+  Frames(1);
+  PressButton("SettingsButton");
+  PressButtonOn(ui().settingsPanel);
+  EXPECT_TRUE(Shown(ui().restartPanel));
+  EXPECT_TRUE(controller().IsLevelPaused());
+  EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+  PressButtonOn(ui().restartPanel);
+  EXPECT_FALSE(controller().IsLevelPaused());
+  EXPECT_TRUE(log.Contains("EventLogger.level_restart=2"));
+}
+
+// A completion inside the panel's delay: the panel still comes, once.
+TEST_F(GameControllerTest, SettingsDuringThePanelDelayStillLeadToThePanel) {
+  StartGame();
+  Frames(2);
+  Raise(GameEvent::LevelCompleted);
+  Frames(10);
+  PressButton("SettingsButton");
+  Seconds(2);
+  EXPECT_FALSE(Shown(ui().endLevelPanel));
+  PressButtonOn(ui().settingsPanel);
+  Seconds(1.1f);
+  EXPECT_TRUE(Shown(ui().endLevelPanel));
+  EXPECT_FALSE(Shown(ui().settingsPanel));
+}
+
+// Counters from a save at their limit stay there instead of wrapping.
+TEST_F(GameControllerTest, CountersAtTheirLimitSaturate) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  PlayerData d{.regDate = engine::WallClock::ToFileTime(engine::WallClock::UtcNow()), .sessionCount = kMax,
+               .currentLevel = kMax};
+  SaveSystem::SavePlayerData(d);
+  StartGame();
+  Frames(2);
+  Raise(GameEvent::LevelCompleted);
+  Frames(1);
+  const auto saved = SaveSystem::LoadPlayerData();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->sessionCount, kMax);
+  EXPECT_EQ(saved->currentLevel, kMax);
+}
+
+// Registration dates no date matches count as no registration date: the
+// record is registered again, now, and keeps its other values.
+TEST_F(GameControllerTest, RegDatesOutsideTheDateRangeAreRegisteredAgain) {
+  const engine::WallClock::TimePoint now = engine::WallClock::FromFileTime(133'500'000'000'000'000);
+  engine::WallClock::SetForTesting(now);
+  for (int64_t regDate : {int64_t{-1}, std::numeric_limits<int64_t>::min(), PlayerData::kMaxRegDate + 1,
+                          std::numeric_limits<int64_t>::max()}) {
+    SCOPED_TRACE(regDate);
+    SaveSystem::SavePlayerData({.regDate = regDate, .sessionCount = 6, .currentLevel = 3});
+    StartGame();
+    Frames(1);
+    const auto saved = SaveSystem::LoadPlayerData();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->regDate, engine::WallClock::ToFileTime(now));
+    EXPECT_EQ(saved->sessionCount, 7);
+    EXPECT_EQ(saved->currentLevel, 3);
     engine->ResetScene("between");
   }
 }
