@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the save-file decoder. Whatever the input, the
-// decoder must stay inside it and either give a record or a reason; a record
-// must encode back to exactly the bytes it came from, since the reader takes
-// nothing but the one layout the writer produces.
-#include <algorithm>
+// decoder must stay inside it and either give a record or a reason. A record
+// must survive a round trip: encoded and decoded again it is the same record.
+// The bytes themselves need not come back: a stream may carry object and
+// library ids other than the ones we write, as long as they agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   game::PlayerDataFormatError error;
   const auto record = game::DecodePlayerData(input, &error);
   if (record) {
-    const auto again = game::EncodePlayerData(*record);
-    if (again.size() != size || !std::equal(again.begin(), again.end(), input.begin())) std::abort();
+    const auto again = game::DecodePlayerData(game::EncodePlayerData(*record));
+    if (!again || !(*again == *record)) std::abort();
   } else if (error.what.empty() || error.offset > size) {
     std::abort();
   }

@@ -1,5 +1,8 @@
 #include "game/leaves/ObjectPooler.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
@@ -58,11 +61,24 @@ engine::GameObject* ObjectPooler::GetPooledObject(const std::string& tag) {
   return nullptr;
 }
 
+namespace {
+
+// An effect is done once it and every effect under it are: a copy whose
+// sparks still fly from a child effect is not free.
+bool AliveWithChildren(const engine::render::ParticleSystem& effect) {
+  if (effect.IsAlive()) return true;
+  std::vector<engine::render::ParticleSystem*> effects;
+  effect.gameObject().GetComponentsInChildren(effects, true);
+  return std::ranges::any_of(effects, [](const engine::render::ParticleSystem* e) { return e->IsAlive(); });
+}
+
+}  // namespace
+
 engine::render::ParticleSystem* ObjectPooler::GetPooledParticle(const std::string& tag) {
   int wanted = engine::ProjectSettings::TagIndex(tag);
   if (wanted < 0) return nullptr;
   for (auto& h : pooledParticles)
-    if (auto* p = h.Get(); p && !p->IsAlive() && p->gameObject().TagIndex() == wanted) return p;
+    if (auto* p = h.Get(); p && p->gameObject().TagIndex() == wanted && !AliveWithChildren(*p)) return p;
   for (const auto& row : itemsToPool)
     if (row.objectToPool && TagOf(*row.objectToPool) == wanted && row.shouldExpand) return MakeParticleCopy(row);
   return nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/leaves/ObjectPooler.h"
 #include "tests/support/GameFixture.h"
 
@@ -68,6 +69,26 @@ TEST_F(ObjectPoolerTest, AParticleCopyIsFreeAgainOnceItsEffectDies) {
   ripple->Play();
   EXPECT_EQ(pool.GetPooledParticle("Ripple"), nullptr);
   Seconds(2);
+  EXPECT_EQ(pool.GetPooledParticle("Ripple"), ripple);
+}
+
+TEST_F(ObjectPoolerTest, AParticleCopyStaysTakenWhileAChildEffectLives) {
+  ObjectPooler& pool = MakePool({Row("Ripple", 1, false, true)});
+  auto* ripple = pool.GetPooledParticle("Ripple");
+  ASSERT_NE(ripple, nullptr);
+  engine::GameObject& spark = scene().CreateObject("Spark");
+  spark.transform().SetParent(&ripple->transform(), false);
+  auto* trail = spark.AddComponent<engine::render::ParticleSystem>();
+  trail->looping = false;
+  trail->startLifetime = 3;
+  trail->burstCount = 5;
+  trail->Play();
+  trail->Stop();  // the burst keeps flying
+
+  Seconds(1);
+  EXPECT_FALSE(ripple->IsAlive());
+  EXPECT_EQ(pool.GetPooledParticle("Ripple"), nullptr);
+  Seconds(2.5f);
   EXPECT_EQ(pool.GetPooledParticle("Ripple"), ripple);
 }
 
