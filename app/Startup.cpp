@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
@@ -17,15 +18,38 @@
 
 namespace app {
 
-std::filesystem::path DefaultAssets() {
-  if (const char* env = std::getenv("LEAFGAME_ASSETS"); env && *env) return env;
+std::vector<std::filesystem::path> AssetsCandidates() {
+  if (const char* env = std::getenv("LEAFGAME_ASSETS"); env && *env) return {env};
+  std::vector<std::filesystem::path> candidates;
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec)
+  if (!ec) {
+    // The build tree keeps assets/ above the executable; an installed game
+    // keeps them in share/leafgame/ beside bin/.
     for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-      if (std::filesystem::is_regular_file(dir / "assets" / "settings" / "project.json", ec)) return dir / "assets";
-  return "assets";
+      candidates.push_back(dir / "assets");
+    candidates.push_back(exe.parent_path().parent_path() / "share" / "leafgame" / "assets");
+  }
+  candidates.push_back(std::filesystem::current_path(ec) / "assets");
+  return candidates;
 }
+
+std::optional<std::filesystem::path> DefaultAssets() {
+  std::error_code ec;
+  for (const auto& dir : AssetsCandidates())
+    if (std::filesystem::is_regular_file(dir / "settings" / "project.json", ec)) return dir;
+  return std::nullopt;
+}
+
+namespace {
+
+std::string NoAssetsMessage() {
+  std::string message = "no assets folder found; looked for settings/project.json in";
+  for (const auto& dir : AssetsCandidates()) message += "\n  " + dir.string();
+  return message + "\npass --assets DIR or set LEAFGAME_ASSETS";
+}
+
+}  // namespace
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "leafgame: %s\n", message.c_str());
@@ -55,8 +79,12 @@ std::string Startup::Prepare(const std::string& logFile, const std::filesystem::
   engine::Application::SetPersistentDataPath(dataDir);
   engine::Application::SetVersion(LEAFGAME_VERSION);
 
-  std::filesystem::path assets = assetsOption.empty() ? DefaultAssets() : std::filesystem::path(assetsOption);
-  if (!engine::Assets::Get().SetRoot(assets)) return "unusable assets folder '" + assets.string() + "'";
+  std::optional<std::filesystem::path> found =
+      assetsOption.empty() ? DefaultAssets() : std::optional<std::filesystem::path>(assetsOption);
+  if (!found) return NoAssetsMessage();
+  const std::filesystem::path& assets = *found;
+  if (!engine::Assets::Get().SetRoot(assets))
+    return "unusable assets folder '" + std::filesystem::absolute(assets).string() + "' (see the log above)";
 
   using namespace engine::services;
   auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");

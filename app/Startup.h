@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -36,8 +37,12 @@ class Startup {
   int sink_ = 0;
 };
 
-// $LEAFGAME_ASSETS, else the assets/ folder above the executable, else ./assets.
-std::filesystem::path DefaultAssets();
+// Where the assets folder is looked for, in order: $LEAFGAME_ASSETS alone
+// when set; else an assets/ folder in or above the executable's folder, then
+// ../share/leafgame/assets from it (an installed game), then ./assets.
+std::vector<std::filesystem::path> AssetsCandidates();
+// The first candidate holding settings/project.json, if any.
+std::optional<std::filesystem::path> DefaultAssets();
 
 // Writes "leafgame: message" to stderr; the exit status of a failed start.
 int Fail(const std::string& message);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include <SDL2/SDL_timer.h>
+#include <SDL2/SDL_video.h>
 
 #include "app/AutoPlayer.h"
 #include "app/Startup.h"
@@ -56,6 +59,30 @@ void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer
   });
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Without a display SDL still "opens" a window, on its offscreen or dummy
+// driver, where nobody sees it. Unless one of those was asked for, that is
+// no display. Empty when there is one.
+std::string NoDisplayBeforeOpening() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+#endif
+  return {};
+}
+
+std::string NoDisplayAfterOpening() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (!IsSet("SDL_VIDEODRIVER") && (name == "offscreen" || name == "dummy"))
+    return "SDL fell back to its " + name + " video driver";
+  return {};
+}
+
 enum class Start { Failed, InLoadingScene, InMainScene };
 
 Start StartScene(engine::Engine& engine) {
@@ -73,8 +100,10 @@ Start StartScene(engine::Engine& engine) {
 }  // namespace
 
 std::optional<int> RunWindow(const WindowRunOptions& o) {
-  std::string error;
-  auto window = engine::platform::Window::Open({}, error);
+  std::string error = NoDisplayBeforeOpening();
+  std::unique_ptr<engine::platform::Window> window;
+  if (error.empty()) window = engine::platform::Window::Open({}, error);
+  if (window && !(error = NoDisplayAfterOpening()).empty()) window.reset();
   if (!window) {
     std::fprintf(stderr, "leafgame: no window (%s)\n", error.c_str());
     return std::nullopt;

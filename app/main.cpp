@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/Arguments.h"
 #include "app/AutoPlayer.h"
 #include "app/Startup.h"
 #include "app/WindowApp.h"
@@ -34,6 +36,9 @@ struct Options {
   std::string screenshot;
 };
 
+// A level takes the built-in player a few minutes of game time at most.
+constexpr long kAutoplayFramesPerLevel = 60L * 60 * 60;
+
 std::filesystem::path DefaultDataDir() {
   // The desktop build keeps its data where SDL's pref path would put it.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -51,16 +56,19 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App cli{"leafgame: a leaf-collecting yard game"};
   cli.add_flag("--headless", o.headless, "No window: fixed 1/60 s frames, as fast as possible");
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  constexpr auto kLongMax = static_cast<uint64_t>(std::numeric_limits<long>::max());
+  constexpr auto kIntMax = static_cast<uint64_t>(std::numeric_limits<int>::max());
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(app::WholeNumber(0, kLongMax));
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in player play through the real input path");
   cli.add_option("--quit-after-levels", o.quitAfterLevels, "Stop after N completed levels")
-      ->check(CLI::PositiveNumber);
+      ->check(app::WholeNumber(1, kIntMax));
   cli.add_option("--data-dir", o.dataDir, "Persistent data directory (save file, analytics queue)");
   cli.add_option("--assets", o.assets, "The assets folder");
   cli.add_option("--log-file", o.logFile, "Write the engine log to this file, one line per entry");
-  cli.add_option("--seed", o.seed, "Seed of the random generator");
+  cli.add_option("--seed", o.seed, "Seed of the random generator")
+      ->check(app::WholeNumber(0, std::numeric_limits<uint64_t>::max()));
   cli.add_option("--screenshot", o.screenshot, "With a window: write a PNG of the last frame drawn");
-  CLI11_PARSE(cli, argc, argv);
+  if (auto status = app::ParseArguments(cli, argc, argv)) return *status;
 
   if (!o.headless) {
     if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,
@@ -88,15 +96,25 @@ int main(int argc, char** argv) {
 
   app::AutoPlayer player;
   const float dt = 1.0f / 60.0f;
-  // Headless autoplay without a frame budget still ends: an hour of game time.
-  long limit = o.frames >= 0 ? o.frames : (o.autoplay ? 60L * 60 * 60 : -1);
-  for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+  // Headless autoplay without a frame budget still ends: a level the player
+  // has not finished within an hour of game time stops the run.
+  const long stallLimit = o.frames < 0 && o.autoplay ? kAutoplayFramesPerLevel : -1;
+  long sinceCompletion = 0;
+  for (long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
     if (o.autoplay) player.BeforeFrame();
     engine.Tick(dt);
     // A level counts once the controller has acted on its completion.
     bool isCompleted = game::GameController::Instance && game::GameController::Instance->IsLevelCompleted();
-    if (isCompleted && !wasCompleted) ++completed;
+    if (isCompleted && !wasCompleted) {
+      ++completed;
+      sinceCompletion = 0;
+    }
     wasCompleted = isCompleted;
+    if (stallLimit > 0 && ++sinceCompletion > stallLimit) {
+      std::fprintf(stderr, "leafgame: the built-in player did not finish level %d within an hour of game time\n",
+                   completed + 1);
+      return 1;
+    }
     // With the built-in player, the last level ends once its level-complete
     // button has loaded the next template.
     if (o.quitAfterLevels > 0 && completed >= o.quitAfterLevels && (!o.autoplay || !isCompleted)) break;

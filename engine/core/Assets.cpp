@@ -73,6 +73,9 @@ bool Assets::SetRoot(const std::filesystem::path& root) {
 }
 
 std::optional<std::vector<unsigned char>> Assets::ReadFile(const std::string& relative) const {
+  // Only regular files: opening a FIFO planted in the folder would block.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(root_ / relative, ec)) return std::nullopt;
   std::ifstream in(root_ / relative, std::ios::binary);
   if (!in) return std::nullopt;
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -105,7 +108,9 @@ std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative, bool
   }
   auto bytes = ReadFile(relative);
   if (!bytes) {
-    if (reportMissing) Log::Error(relative + ": file not found in " + root_.string());
+    std::error_code ec;
+    if (std::filesystem::exists(root_ / relative, ec)) Log::Error(relative + ": not a regular file");
+    else if (reportMissing) Log::Error(relative + ": file not found in " + root_.string());
     return std::nullopt;
   }
   std::string reason;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -18,13 +19,10 @@ bool IsHexKey(const std::string& key, std::size_t length) {
          std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-void ReadFile(const std::filesystem::path& file, AnalyticsSettings& settings) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file);
-  const nlohmann::json document = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+void ReadJson(std::string_view text, const std::string& fileName, AnalyticsSettings& settings) {
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!document.is_object()) {
-    Log::Warning(kLogPrefix + file.filename().string() + " is not a JSON object; ignored");
+    Log::Warning(kLogPrefix + fileName + " is not a JSON object; ignored");
     return;
   }
   auto take = [&](const char* field, std::string& into) {
@@ -33,11 +31,33 @@ void ReadFile(const std::filesystem::path& file, AnalyticsSettings& settings) {
     if (it->is_string())
       into = it->get<std::string>();
     else
-      Log::Warning(kLogPrefix + file.filename().string() + ": " + field + " is not a string; ignored");
+      Log::Warning(kLogPrefix + fileName + ": " + field + " is not a string; ignored");
   };
   take("gameKey", settings.gameKey);
   take("secretKey", settings.secretKey);
   take("baseUrl", settings.baseUrl);
+}
+
+// The file's text, or none (with the warning given) when it is not a
+// readable regular file of a sensible size. No file at all is no warning.
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) return std::nullopt;
+  const std::string name = file.filename().string();
+  if (!std::filesystem::is_regular_file(status)) {
+    Log::Warning(kLogPrefix + name + " is not a regular file; ignored");
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text(AnalyticsSettings::kMaxFileSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad() || text.size() > AnalyticsSettings::kMaxFileSize) {
+    Log::Warning(kLogPrefix + name + (in.bad() ? " cannot be read" : " is larger than 64 KiB") + "; ignored");
+    return std::nullopt;
+  }
+  return text;
 }
 
 void ReadEnvironment(AnalyticsSettings& settings) {
@@ -58,9 +78,17 @@ void DropMalformedKey(std::string& key, const char* name, std::size_t length) {
 
 }  // namespace
 
+AnalyticsSettings AnalyticsSettings::FromJson(std::string_view text, const std::string& fileName) {
+  AnalyticsSettings settings;
+  ReadJson(text, fileName, settings);
+  DropMalformedKey(settings.gameKey, "gameKey", 32);
+  DropMalformedKey(settings.secretKey, "secretKey", 40);
+  return settings;
+}
+
 AnalyticsSettings AnalyticsSettings::Load(const std::filesystem::path& file) {
   AnalyticsSettings settings;
-  ReadFile(file, settings);
+  if (auto text = ReadText(file)) ReadJson(*text, file.filename().string(), settings);
   ReadEnvironment(settings);
   DropMalformedKey(settings.gameKey, "gameKey", 32);
   DropMalformedKey(settings.secretKey, "secretKey", 40);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine::services {
 
@@ -20,7 +22,15 @@ struct AnalyticsSettings {
   // LEAFGAME_GA_SECRET_KEY and LEAFGAME_GA_BASE_URL override each field. An
   // unreadable file or a key of the wrong shape gives one warning line and
   // leaves that field empty.
+  // Anything but a regular file of at most kMaxFileSize bytes is refused the
+  // same way, unopened where it could block (a FIFO).
   static AnalyticsSettings Load(const std::filesystem::path& file);
+
+  // The fields of one settings document, text, as Load reads the file
+  // (without the environment); fileName only names it in warnings.
+  static AnalyticsSettings FromJson(std::string_view text, const std::string& fileName);
+
+  static constexpr std::size_t kMaxFileSize = 64 * 1024;
 };
 
 }  // namespace engine::services
