@@ -135,16 +135,55 @@ TEST_F(LeafGameRunTest, BadArgumentsAndUnusableAssetsFailWithAMessage) {
     std::string says;
   };
   const Case cases[] = {
-      {"--headless --frames -3", "--frames"},
+      {"--headless --frames -3", "--frames: '-3' is not a whole number from 0 to"},
+      {"--headless --frames 1e23", "--frames: '1e23' is not a whole number"},
+      {"--headless --frames 10.5", "--frames: '10.5' is not a whole number"},
+      {"--headless --seed 18446744073709551616", "--seed: '18446744073709551616' is not a whole number"},
+      {"--headless --seed -1", "--seed: '-1' is not a whole number"},
+      {"--headless --quit-after-levels 0", "--quit-after-levels: '0' is not a whole number from 1"},
+      {"--headless --frames", "--frames"},
       {"--headless --no-such-option", "no-such-option"},
       {"--headless --frames 1 --assets /nonexistent/assets", "assets"},
       {"--headless --frames 1 --data-dir /proc/version/x", "data directory"},
   };
   for (const Case& c : cases) {
     RunResult r = Leafgame(c.args);
-    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+TEST_F(LeafGameRunTest, WithoutAssetsTheMessageSaysWhereItLooked) {
+  const std::string command = "LEAFGAME_ASSETS=/nonexistent/leaf-assets " + std::string(LEAFGAME_EXE) +
+                              " --headless --frames 1 --data-dir " + data.Path().string() + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+  const int raw = pclose(pipe);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << output;
+  EXPECT_NE(output.find("no assets folder found"), std::string::npos) << output;
+  EXPECT_NE(output.find("/nonexistent/leaf-assets"), std::string::npos) << output;
+}
+
+// No display at all: the game says so, plays level 1 with the built-in
+// player and ends by itself.
+TEST_F(LeafGameRunTest, WithoutADisplayLevelOneIsPlayedHeadlessAndTheRunEnds) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 120 " +
+                              std::string(LEAFGAME_EXE) + " --assets " + LEAFGAME_TEST_ASSETS + " --data-dir " +
+                              data.Path().string() + " --log-file " + logFile().string() + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+  const int raw = pclose(pipe);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << output;
+  EXPECT_NE(output.find("no display here; playing level 1 headless with the built-in player"), std::string::npos)
+      << output;
+  EXPECT_EQ(Saved(data.Path())->currentLevel, 2);
+  EXPECT_LT(IndexOf(ReadLines(logFile()), "LoadNextLevelMenuButton"), ReadLines(logFile()).size());
 }
 
 }  // namespace
