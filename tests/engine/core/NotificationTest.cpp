@@ -41,7 +41,7 @@ TEST(Notification, HandlersAddedByTheLastHandlerWaitToo) {
   int runs = 0;
   std::function<void()> grow = [&] {
     ++runs;
-    n.Add(grow);
+    if (n.HandlerCount() < 40) n.Add(grow);  // bounded, should raising ever run new handlers
   };
   n.Add(grow);
   const int expected[] = {1, 3, 7, 15};  // 1, then 2, 4, 8 handlers more
