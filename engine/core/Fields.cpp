@@ -76,7 +76,9 @@ bool fields_detail::ReadNumber(const Json& j, double& out, LoadContext& ctx) {
   return true;
 }
 
-const std::string* fields_detail::StringOf(const Json& j) { return j.is_string() ? &j.get_ref<const std::string&>() : nullptr; }
+const std::string* fields_detail::StringOf(const Json& j) {
+  return j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+}
 
 bool fields_detail::IntegerOf(const Json& j, int64_t& out) {
   if (!j.is_number_integer()) return false;

@@ -179,9 +179,8 @@ class StreamReader {
       if ((*part & 0x80) == 0) {
         if (value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) break;
         if (i > 0 && *part == 0) {
-          Fail(start, std::string(field) + " at byte " + std::to_string(start) +
-                          " has an over-long length prefix (" + std::to_string(i + 1) + " bytes for " +
-                          std::to_string(value) + ")");
+          Fail(start, std::string(field) + " at byte " + std::to_string(start) + " has an over-long length prefix (" +
+                          std::to_string(i + 1) + " bytes for " + std::to_string(value) + ")");
           return std::nullopt;
         }
         return static_cast<std::size_t>(value);

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,22 +65,26 @@ class SeededRunTest : public testing_support::GameFixture {
     RunHash hash;
     std::vector<uint64_t> checkpoints;
     const glm::vec2 stick{270, 300};
-    struct Leg {
-      glm::vec2 offset;  // from where the finger went down
-      int frames;
-    };
-    const Leg legs[] = {{{0, 0}, 30}, {{0, 160}, 240}, {{120, 120}, 150}, {{-140, 80}, 180}, {{0, 0}, 60}};  // last: lift
-    TouchDown(stick);
-    Frames(1);
-    for (const Leg& leg : legs) {
-      if (&leg == &legs[std::size(legs) - 1]) TouchUp(stick + leg.offset);
-      else TouchMove(stick + leg.offset);
-      for (int i = 0; i < leg.frames; ++i) {
+    auto run = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
         Frames(1);
         Fold(hash);
       }
       checkpoints.push_back(hash.Value());
+    };
+    struct Leg {
+      glm::vec2 offset;  // of the finger from where it went down
+      int frames;
+    };
+    const Leg legs[] = {{{0, 0}, 30}, {{0, 160}, 240}, {{120, 120}, 150}, {{-140, 80}, 180}};
+    TouchDown(stick);
+    Frames(1);
+    for (const Leg& leg : legs) {
+      TouchMove(stick + leg.offset);
+      run(leg.frames);
     }
+    TouchUp(stick);
+    run(60);
     return checkpoints;
   }
 
@@ -114,8 +117,8 @@ TEST_F(SeededRunTest, LevelOneWithSeed1234PlaysOutAsRecorded) {
   const std::vector<uint64_t> recorded = {0x89563bd49b197479ull, 0x1ddf75ccad422843ull, 0x15aa90837f99611eull,
                                           0x292c4ccc564913deull, 0x00ec3dff9ed4058eull};
   const std::vector<uint64_t> played = Play(1234);
-  EXPECT_GT(PlayerController::Instance->leavesCollected, 100) << "the drive should swallow leaves; the machine is at "
-                                                             << PlayerController::Instance->transform().Position().z;
+  EXPECT_GT(PlayerController::Instance->leavesCollected, 100)
+      << "the drive should swallow leaves; the machine is at " << PlayerController::Instance->transform().Position().z;
   EXPECT_EQ(played, recorded) << "this run's checkpoints: {" << Hex(played) << "}";
 }
 

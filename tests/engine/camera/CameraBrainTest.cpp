@@ -100,10 +100,10 @@ TEST_F(CameraBrainTest, AChangeOfCameraBlendsAlongASmoothCurve) {
     bool blending;
   };
   const Sample samples[] = {
-      {4, 5, 45, true},    // 0.5 s: smoothstep(0.25) = 0.15625
-      {8, 16, 56, true},   // 1 s: half way
-      {12, 27, 67, true},  // 1.5 s: 0.84375
-      {16, 32, 72, false}, // 2 s: arrived
+      {4, 5, 45, true},     // 0.5 s: smoothstep(0.25) = 0.15625
+      {8, 16, 56, true},    // 1 s: half way
+      {12, 27, 67, true},   // 1.5 s: 0.84375
+      {16, 32, 72, false},  // 2 s: arrived
   };
   int done = 0;
   for (const Sample& s : samples) {
