@@ -18,8 +18,8 @@ class Mesh {
   std::vector<glm::vec2> uvs;
   std::vector<uint32_t> indices;  // triangles
 
-  // The mesh scene documents name `name` by: one registered under that
-  // name, else one of the engine's built-in meshes; none for any other name.
+  // The mesh that scene documents call `name`: the one registered under that
+  // name, else the engine's built-in mesh of that name, else none.
   //   "Plane": 10 x 10 units on the XZ plane as an 11 x 11 vertex grid;
   //            vertex 0 at (+5, 0, +5), 10 at (-5, 0, +5), 110 at (+5, 0, -5),
   //            120 at (-5, 0, -5). "Plane<W>x<D>" (e.g. "Plane16x24") is the

@@ -6,8 +6,9 @@
 //
 // The positions are hashed in steps of 1/4096 unit, so that a last-bit
 // difference in how a compiler orders a final sum does not count, while any
-// change to what the game does shows within a frame or two. Debug, release
-// and sanitizer builds with GCC on x86-64 agree on the pinned values.
+// change to what the game does shows within a frame or two. On x86-64,
+// debug, release and sanitizer builds with GCC 12 and a debug build with
+// Clang 14 agree on the pinned values.
 //
 // When a change to the game moves the machine, the leaves or the pool on
 // purpose, take the new values from the failure message.

@@ -29,6 +29,8 @@ TEST(MeshStore, ARegisteredMeshTakesABuiltInNameAndOldHoldersKeepTheirs) {
   Mesh::Register(mine);
   EXPECT_EQ(Mesh::BuiltIn("Quad"), mine);
   EXPECT_EQ(before->vertices.size(), 4u);  // still the built-in square
+  Mesh::Register(before);                   // for whoever asks for a quad next
+  EXPECT_EQ(Mesh::BuiltIn("Quad"), before);
 }
 
 }  // namespace
