@@ -3,6 +3,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/tween/TransformTweens.h"
@@ -14,11 +15,15 @@
 #include "game/flow/UIManager.h"
 #include "game/input/RegisterInput.h"
 #include "game/leaves/DoorController.h"
+#include "game/leaves/LeafCollector.h"
+#include "game/leaves/LeafMesh.h"
 #include "game/leaves/LeavesSpawner.h"
 #include "game/leaves/LevelController.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/PlayerLeavesTransmitter.h"
+#include "game/leaves/RandomRipples.h"
+#include "game/leaves/ReadImage.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
 #include "game/steering/RegisterSteering.h"
 
@@ -33,6 +38,7 @@ void RegisterComponents() {
   RegisterInputComponents();
   RegisterSteeringComponents();
   RegisterSceneLoader();
+  engine::Mesh::Register(LeafMesh());
 
   // The pool fills before anyone's first frame asks it for copies.
   ComponentRegistry::Register<ObjectPooler>(-100);

@@ -6,8 +6,8 @@ class Engine;
 
 namespace game {
 
-// Registers every component type that scene documents may name, and the
-// button operations the menus bind to. Call once at start-up.
+// Registers every component type and game mesh that scene documents may
+// name, and the button operations the menus bind to. Call once at start-up.
 void RegisterComponents();
 
 // Gives a new engine the game's scene systems: physics, tweens, UI input.

@@ -1,7 +1,9 @@
 #include "engine/camera/VirtualCamera.h"
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
+
+#include <glm/gtc/noise.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -65,19 +67,12 @@ void VirtualCamera::LateUpdate() {
 }
 
 namespace {
-// A smooth 1D value noise in [-1, 1] (Perlin-style gradient noise).
-float Noise1(float x) {
-  auto hash = [](int i) {
-    uint32_t h = static_cast<uint32_t>(i) * 374761393u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>(h & 0xffff) / 32767.5f - 1.0f;
-  };
-  int i = static_cast<int>(std::floor(x));
-  float t = x - static_cast<float>(i);
-  float g0 = hash(i), g1 = hash(i + 1);
-  float fade = t * t * t * (t * (t * 6 - 15) + 10);
-  float a = g0 * t, b = g1 * (t - 1);
-  return (a + (b - a) * fade) * 2;
+// The shake at noise time t, each axis in [-1, 1]: Perlin noise along its own
+// row of the noise field, at its own rate so that the axes do not move in
+// step. Whole-number rows keep t = 0 at rest.
+glm::vec3 Shake(float t) {
+  return {glm::perlin(glm::vec2(t * 7.1f, 17)), glm::perlin(glm::vec2(t * 5.3f, 31)),
+          glm::perlin(glm::vec2(t * 6.7f, 47))};
 }
 }  // namespace
 
@@ -109,8 +104,7 @@ void CameraBrain::LateUpdate() {
   }
   if (best->amplitudeGain > 0) {
     noiseTime_ += dt * best->frequencyGain;
-    glm::vec3 shake(Noise1(noiseTime_ * 7.1f), Noise1(noiseTime_ * 5.3f + 17), Noise1(noiseTime_ * 6.7f + 31));
-    pos += shake * (0.1f * best->amplitudeGain);
+    pos += Shake(noiseTime_) * (0.1f * best->amplitudeGain);
   }
   fov_ = fov;
   transform().SetPositionAndRotation(pos, rot);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Image.h"
 #include "engine/core/MathUtil.h"
@@ -72,6 +74,30 @@ bool fields_detail::ReadNumber(const Json& j, double& out, LoadContext& ctx) {
     return false;
   }
   return true;
+}
+
+const std::string* fields_detail::StringOf(const Json& j) {
+  return j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+}
+
+bool fields_detail::IntegerOf(const Json& j, int64_t& out) {
+  if (!j.is_number_integer()) return false;
+  out = j.get<int64_t>();
+  return true;
+}
+
+std::optional<size_t> fields_detail::ArraySize(const Json& j, LoadContext& ctx) {
+  if (j.is_array()) return j.size();
+  ctx.Error(std::string("expected an array, found ") + JsonTypeName(j));
+  return std::nullopt;
+}
+
+const Json& fields_detail::ElementOf(const Json& array, size_t i) { return array[i]; }
+
+bool fields_detail::ExpectObject(const Json& j, LoadContext& ctx) {
+  if (j.is_object()) return true;
+  ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
+  return false;
 }
 
 bool fields_detail::ReadFloats(const Json& j, float* out, int n, LoadContext& ctx) {

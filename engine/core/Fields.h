@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -13,7 +14,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -115,6 +116,16 @@ namespace fields_detail {
 bool ReadObjectId(const Json& j, LoadContext& ctx, std::function<void(GameObject*, LoadContext&)> resolve);
 bool ReadNumber(const Json& j, double& out, LoadContext& ctx);
 bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx);
+// For the codecs in this header, which see JSON values only as declared:
+// the text of a string value (nullptr for any other value),
+const std::string* StringOf(const Json& j);
+// an integer value (false, and no error, for any other value),
+bool IntegerOf(const Json& j, int64_t& out);
+// the length of an array (none, with an error, for any other value) and its elements,
+std::optional<size_t> ArraySize(const Json& j, LoadContext& ctx);
+const Json& ElementOf(const Json& array, size_t i);
+// and whether a value is an object (an error if not).
+bool ExpectObject(const Json& j, LoadContext& ctx);
 template <class E>
 concept HasEnumNames = requires { EnumNames<E>::kNames; };
 }  // namespace fields_detail
@@ -182,18 +193,19 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr bool kReference = false;
   static bool Read(const Json& j, E& out, LoadContext& ctx) {
     if constexpr (fields_detail::HasEnumNames<E>) {
-      if (j.is_string()) {
+      if (const std::string* text = fields_detail::StringOf(j)) {
         for (const auto& [name, value] : EnumNames<E>::kNames)
-          if (j.get<std::string>() == name) {
+          if (*text == name) {
             out = value;
             return true;
           }
-        ctx.Error("unknown value '" + j.get<std::string>() + "'");
+        ctx.Error("unknown value '" + *text + "'");
         return false;
       }
     }
-    if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<int64_t>());
+    int64_t number = 0;
+    if (fields_detail::IntegerOf(j, number)) {
+      out = static_cast<E>(number);
       return true;
     }
     ctx.Error(std::string("expected an enumeration name or number, found ") + JsonTypeName(j));
@@ -233,15 +245,13 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static constexpr bool kReference = FieldCodec<T>::kReference;
   static bool Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-    if (!j.is_array()) {
-      ctx.Error(std::string("expected an array, found ") + JsonTypeName(j));
-      return false;
-    }
+    std::optional<size_t> size = fields_detail::ArraySize(j, ctx);
+    if (!size) return false;
     // Deferred references hold element addresses: size the vector first.
     out.clear();
-    out.resize(j.size());
+    out.resize(*size);
     bool ok = true;
-    for (size_t i = 0; i < j.size(); ++i) ok = FieldCodec<T>::Read(j[i], out[i], ctx) && ok;
+    for (size_t i = 0; i < *size; ++i) ok = FieldCodec<T>::Read(fields_detail::ElementOf(j, i), out[i], ctx) && ok;
     return ok;
   }
   static void Remap(std::vector<T>& v, const CloneMap& map) {
@@ -326,10 +336,7 @@ template <class S>
 struct FieldCodec<S, std::enable_if_t<IsReflectedStruct<S>::value>> {
   static constexpr bool kReference = true;  // conservatively; Remap checks
   static bool Read(const Json& j, S& out, LoadContext& ctx) {
-    if (!j.is_object()) {
-      ctx.Error(std::string("expected an object, found ") + JsonTypeName(j));
-      return false;
-    }
+    if (!fields_detail::ExpectObject(j, ctx)) return false;
     return StructFields<S>().ReadObject(&out, j, ctx);
   }
   static void Remap(S& s, const CloneMap& map) {

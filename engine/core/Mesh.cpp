@@ -1,5 +1,6 @@
 #include "engine/core/Mesh.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -132,7 +133,6 @@ Mesh Build(const std::string& name) {
   float w, d;
   if (ParsePlaneSize(name, w, d)) return MakePlane(w, d);
   if (name == "Cube") return MakeBox(glm::vec3(0.5f));
-  if (name == "Leaf") return MakeBox({0.5f, 0.08f, 0.5f});
   if (name == "Quad") return MakeQuad();
   if (name == "Sphere") return MakeSphere();
   if (name == "Capsule") return MakeRound(true);
@@ -140,18 +140,28 @@ Mesh Build(const std::string& name) {
   return {};
 }
 
+// Built-in meshes are made on first use; registered ones replace them.
+std::map<std::string, std::shared_ptr<const Mesh>>& Store() {
+  static std::map<std::string, std::shared_ptr<const Mesh>> store;
+  return store;
+}
+
 }  // namespace
 
 std::shared_ptr<const Mesh> Mesh::BuiltIn(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
+  auto it = Store().find(name);
+  if (it != Store().end()) return it->second;
   Mesh m = Build(name);
   if (m.vertices.empty()) return nullptr;
   m.name = name;
   auto shared = std::make_shared<const Mesh>(std::move(m));
-  cache[name] = shared;
+  Store()[name] = shared;
   return shared;
+}
+
+void Mesh::Register(std::shared_ptr<const Mesh> mesh) {
+  assert(mesh && !mesh->name.empty() && "Mesh::Register needs a mesh with the name documents use for it");
+  Store()[mesh->name] = std::move(mesh);
 }
 
 }  // namespace engine

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
 class Collider;
+class Engine;
 
 struct RaycastHit {
   Collider* collider = nullptr;

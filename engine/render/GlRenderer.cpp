@@ -9,7 +9,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/LeafShape.h"
 #include "engine/render/Shaders.h"
 
 namespace engine::render {
@@ -100,7 +99,6 @@ bool GlRenderer::Init() {
       !particles_.Build("particles", "", shaders::kParticleVertex, shaders::kParticleFragment) ||
       !overlay_.Build("overlay", "", shaders::kOverlayVertex, shaders::kOverlayFragment))
     return false;
-  leafShape_ = LeafShape();
   if (!InitShadowMap()) return false;
   InitStreams();
   InitAtlas();
@@ -181,8 +179,6 @@ void GlRenderer::SetViewport(int width, int height) {
 }
 
 const GpuMesh& GlRenderer::MeshFor(const Mesh* mesh) {
-  // The physics box of a leaf is drawn as a leaf.
-  if (mesh->name == "Leaf") mesh = leafShape_.get();
   auto& slot = meshes_[mesh];
   if (!slot) slot = std::make_unique<GpuMesh>(*mesh);
   return *slot;

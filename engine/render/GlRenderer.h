@@ -83,7 +83,6 @@ class GlRenderer : public FrameRenderer {
   LightSettings light_;
   ShaderProgram lit_, depth_, particles_, overlay_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
-  std::shared_ptr<const Mesh> leafShape_;
   std::unordered_map<uint64_t, GpuInstances> instances_;
   GLuint shadowMap_ = 0, shadowFbo_ = 0;
   GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;

@@ -166,8 +166,9 @@ class StreamReader {
     return raw;
   }
 
-  // At most five bytes, and the value must fit a non-negative int32, as the
-  // format's writers produce.
+  // At most five bytes, the value must fit a non-negative int32, and it is
+  // spelled in as few bytes as it needs, as the format's writers produce: a
+  // save we would write differently is not one of ours.
   std::optional<std::size_t> LengthPrefix(std::string_view field) {
     const std::size_t start = offset_;
     uint64_t value = 0;
@@ -177,6 +178,11 @@ class StreamReader {
       value |= static_cast<uint64_t>(*part & 0x7F) << (7 * i);
       if ((*part & 0x80) == 0) {
         if (value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) break;
+        if (i > 0 && *part == 0) {
+          Fail(start, std::string(field) + " at byte " + std::to_string(start) + " has an over-long length prefix (" +
+                          std::to_string(i + 1) + " bytes for " + std::to_string(value) + ")");
+          return std::nullopt;
+        }
         return static_cast<std::size_t>(value);
       }
     }

@@ -48,18 +48,4 @@ class LeavesSpawner : public engine::Component {
   void Layout(std::deque<engine::Handle<engine::GameObject>>* queue);
 };
 
-// Builds wall and ground tiles from a black-and-white image on its first
-// frame: a white pixel makes a wall, a black one a ground tile.
-class ReadImage : public engine::Component {
- public:
-  std::shared_ptr<const engine::Image> image;
-  std::shared_ptr<const engine::Template> wallObject;
-  std::shared_ptr<const engine::Template> groundObject;
-
-  static void Reflect(engine::FieldBuilder<ReadImage>& f) {
-    f.Field("image", &ReadImage::image).Field("wallObject", &ReadImage::wallObject).Field("groundObject", &ReadImage::groundObject);
-  }
-  void Start() override;
-};
-
 }  // namespace game

@@ -7,35 +7,12 @@
 #include "engine/core/Fields.h"
 #include "engine/tween/Sequence.h"
 #include "game/flow/IReset.h"
+#include "game/leaves/RandomRipples.h"
 
 namespace game {
 
 class LeavesSpawner;
 class DoorController;
-class SpawnAreaBoundaries;
-
-// Small ripple effects at random points of an area every 0.3 s while the
-// area is the current one.
-class RandomRipples : public engine::Component {
- public:
-  std::string rippleTagToSpawn;
-  static void Reflect(engine::FieldBuilder<RandomRipples>& f) {
-    f.Field("rippleTagToSpawn", &RandomRipples::rippleTagToSpawn);
-  }
-
-  void Awake() override;
-  void OnDestroy() override;
-
-  void EnableRipples();
-  void DisableRipples();
-
- private:
-  void CreateSequence();
-  void RippleStep();
-
-  engine::Handle<SpawnAreaBoundaries> spawnAreaBoundaries;
-  engine::tween::Sequence ripplesTween;
-};
 
 // The progression of a leaf level: three areas along +z behind two doors.
 // Collecting one, two and three pass amounts opens area 2, opens area 3 and

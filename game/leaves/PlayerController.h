@@ -78,22 +78,4 @@ class PlayerController : public engine::Component, public IReset {
   void Steer(float dt);
 };
 
-// The trigger at the machine's mouth: hands every collider that enters it
-// to the machine.
-class LeafCollector : public engine::Component {
- public:
-  void Start() override;
-  void OnTriggerEnter(engine::Collider& other) override;
-
- private:
-  engine::Handle<PlayerController> playerController;
-};
-
-// Scaling an object about a point, at once.
-class ScaleUtil {
- public:
-  static void ScaleAround(engine::GameObject& target, const glm::vec3& pivot, const glm::vec3& newScale);
-  static void ScaleAroundRelative(engine::GameObject& target, const glm::vec3& pivot, const glm::vec3& scaleFactor);
-};
-
 }  // namespace game

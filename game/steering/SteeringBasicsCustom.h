@@ -80,7 +80,7 @@ class SteeringBasicsCustom : public engine::Component {
                          bool depthTest);
 
  private:
-  std::deque<glm::vec3> velocitySamples;  // kept as the data model has it; nothing reads it
+  std::deque<glm::vec3> velocitySamples;  // reserved for smoothing the facing; nothing reads it yet
 };
 
 }  // namespace game

@@ -61,7 +61,7 @@ class WallAvoidanceCustom : public engine::Component {
 
   engine::Handle<MovementAIRigidbodyCustom> rb;
   engine::Handle<SteeringBasicsCustom> steeringBasics;
-  static constexpr float radius = 0.3f;  // kept as the data model has it; nothing reads it
+  static constexpr float radius = 0.3f;  // reserved for a body-wide cast; nothing reads it yet
 };
 
 }  // namespace game

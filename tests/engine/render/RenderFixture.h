@@ -54,7 +54,7 @@ class RenderFixture : public ::testing::Test {
   GameObject& MakeLeafField(int count) {
     GameObject& area = scene().CreateObject("Area");
     for (int i = 0; i < count; ++i) {
-      MeshRenderer& r = MakeShape("#leaf", "Leaf", &area.transform(),
+      MeshRenderer& r = MakeShape("#leaf", "Quad", &area.transform(),
                                   {static_cast<float>(i % 100) * 0.4f, 0, static_cast<float>(i / 100) * 0.4f});
       r.gameObject().SetStatic(true);
       auto block = std::make_shared<MaterialPropertyBlock>();

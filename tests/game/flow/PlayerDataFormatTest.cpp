@@ -16,6 +16,9 @@ using Bytes = std::vector<uint8_t>;
 // Offset just past the library name: 22 bytes of fixed records, one length
 // byte, then the name.
 const std::size_t E = 23 + kPlayerDataLibraryName.size();
+// The library name's one-byte length prefix, with the bit that says another
+// length byte follows.
+const uint8_t NMore = static_cast<uint8_t>(kPlayerDataLibraryName.size() | 0x80);
 
 Bytes Le32(int32_t v) {
   const auto u = static_cast<uint32_t>(v);
@@ -104,6 +107,15 @@ TEST(PlayerDataFormat, RejectsCorruptAndForeignStreamsNamingTheFault) {
        "claims 2147483647 bytes", 22},
       {"malformed length prefix", [](Bytes b) { return Splice(b, 22, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}); },
        "malformed length prefix", 22},
+      {"length past the largest int32", [](Bytes b) { return Splice(b, 22, 1, {0x80, 0x80, 0x80, 0x80, 0x08}); },
+       "malformed length prefix", 22},
+      {"length prefix of six bytes", [](Bytes b) { return Splice(b, 22, 1, {NMore, 0x80, 0x80, 0x80, 0x80, 0}); },
+       "malformed length prefix", 22},
+      // The right length, spelled in more bytes than it needs.
+      {"over-long library name length", [](Bytes b) { return Splice(b, 22, 1, {NMore, 0}); },
+       "library name at byte 22 has an over-long length prefix", 22},
+      {"over-long class name length", [](Bytes b) { return Splice(b, E + 5, 1, {0x8A, 0x80, 0x80, 0x80, 0}); },
+       "class name at byte " + std::to_string(E + 5) + " has an over-long length prefix", E + 5},
       {"bad class record type", setByte(E, 0x04), "class record type", E},
       {"root object is another object", [](Bytes b) { return Splice(b, 1, 4, Le32(7)); },
        "object id at byte " + std::to_string(E + 1) + " is 1, expected 7", E + 1},

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/leaves/LeavesSpawner.h"
 #include "game/leaves/ObjectPooler.h"
+#include "game/leaves/ReadImage.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
 #include "tests/support/GameFixture.h"
 

@@ -1,8 +1,8 @@
-#include "engine/render/LeafShape.h"
+#include "game/leaves/LeafMesh.h"
 
 #include <cmath>
 
-namespace engine::render {
+namespace game {
 namespace {
 
 constexpr int kSegments = 4;
@@ -12,7 +12,7 @@ constexpr float kRibHeight = 0.1f;
 
 // One half of the blade (side -1 left, +1 right): a strip between the
 // midrib and the edge, flat, with its own normal.
-void AddHalf(Mesh& m, float side) {
+void AddHalf(engine::Mesh& m, float side) {
   auto base = static_cast<uint32_t>(m.vertices.size());
   glm::vec3 normal = glm::normalize(glm::vec3(side * kRibHeight, kHalfWidth * 0.8f, 0));
   for (int i = 0; i <= kSegments; ++i) {
@@ -34,15 +34,15 @@ void AddHalf(Mesh& m, float side) {
 
 }  // namespace
 
-std::shared_ptr<const Mesh> LeafShape() {
-  static const std::shared_ptr<const Mesh> shape = [] {
-    Mesh m;
-    m.name = "LeafShape";
+std::shared_ptr<const engine::Mesh> LeafMesh() {
+  static const std::shared_ptr<const engine::Mesh> shape = [] {
+    engine::Mesh m;
+    m.name = "Leaf";
     AddHalf(m, -1);
     AddHalf(m, 1);
-    return std::make_shared<const Mesh>(std::move(m));
+    return std::make_shared<const engine::Mesh>(std::move(m));
   }();
   return shape;
 }
 
-}  // namespace engine::render
+}  // namespace game

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>* gDestroyed = nullptr;
+
+// Destroys the next object of a chain from its own OnDestroy, the way a
+// component tears down what it spawned.
+class TakesNextAlong : public Component {
+ public:
+  Handle<GameObject> next;
+  void OnDestroy() override {
+    if (gDestroyed) gDestroyed->push_back(gameObject().Name());
+    if (GameObject* n = next.Get()) scene().Destroy(*n);
+  }
+};
+
+class LifetimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gDestroyed = &destroyed;
+    Time::ResetForNewRun();
+    ComponentRegistry::Register<TakesNextAlong>();
+    engine.ResetScene("lifetime");
+  }
+  void TearDown() override { gDestroyed = nullptr; }
+  Scene& scene() { return engine.ActiveScene(); }
+  void Frame() { engine.Tick(1.0f / 60); }
+
+  std::vector<std::string> destroyed;
+  Engine engine;
+};
+
+TEST_F(LifetimeTest, DestroysQueuedFromOnDestroyGoInTheSameFrame) {
+  // a -> b -> c -> d: each one's OnDestroy queues the next.
+  std::vector<Handle<GameObject>> chain;
+  TakesNextAlong* previous = nullptr;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GameObject& o = scene().CreateObject(name);
+    auto* link = o.AddComponent<TakesNextAlong>();
+    if (previous) previous->next = o;
+    previous = link;
+    chain.emplace_back(o);
+  }
+  scene().Destroy(*chain.front());
+  Frame();
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"a", "b", "c", "d"}));
+  for (const auto& h : chain) EXPECT_FALSE(h) << "still alive after the frame that destroyed its chain";
+}
+
+// A stand-in for any engine object: only its identity matters here.
+class Thing : public Object {};
+
+TEST_F(LifetimeTest, AFreedSlotTakenByANewObjectNeverAnswersAnOldHandle) {
+  auto first = std::make_unique<Thing>();
+  const HandleId old = first->Id();
+  Handle<Thing> stale(first.get());
+  first.reset();
+
+  // The table hands freed slots out again; find the object that got this one.
+  std::vector<std::unique_ptr<Thing>> later;
+  Thing* reused = nullptr;
+  for (int i = 0; i < 64 && !reused; ++i) {
+    later.push_back(std::make_unique<Thing>());
+    if (later.back()->Id().index == old.index) reused = later.back().get();
+  }
+  ASSERT_NE(reused, nullptr) << "no new object took the freed slot";
+  EXPECT_NE(reused->Id().generation, old.generation);
+  EXPECT_EQ(stale.Get(), nullptr);
+  EXPECT_FALSE(stale);
+  EXPECT_EQ(Object::Resolve(old), nullptr);
+  EXPECT_EQ(Handle<Thing>(reused).Get(), reused);
+}
+
+TEST_F(LifetimeTest, HandlesToDestroyedObjectsStayNoneWhileTheirSlotsAreReused) {
+  // Objects made and destroyed frame after frame, as pooled effects and
+  // spawned enemies are: no handle to a gone one may read as a newer one.
+  std::vector<Handle<GameObject>> gone;
+  for (int round = 0; round < 5; ++round) {
+    GameObject& o = scene().CreateObject("round " + std::to_string(round));
+    gone.emplace_back(o);
+    scene().Destroy(o);
+    Frame();
+    GameObject& fresh = scene().CreateObject("fresh");
+    for (const auto& h : gone) {
+      EXPECT_NE(h.Get(), &fresh);
+      EXPECT_FALSE(h);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
