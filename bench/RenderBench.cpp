@@ -65,8 +65,12 @@ struct DrawnLevel {
     game::InstallSystems(*engine);
     engine->AddSystemFactory([this, renderer, buildInFrame](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
       engine::render::RenderWorld::Sources sources;
-      sources.camera = [](engine::Scene& scene, engine::render::CameraView& view) {
-        auto* brain = scene.FindObjectOfType<engine::camera::CameraBrain>();
+      // The list built on demand looks the camera up once, as the window does;
+      // the list built in the frame looks it up every frame.
+      sources.camera = [buildInFrame, cache = engine::Handle<engine::camera::CameraBrain>()](
+                           engine::Scene& scene, engine::render::CameraView& view) mutable {
+        if (buildInFrame || !cache) cache = scene.FindObjectOfType<engine::camera::CameraBrain>();
+        auto* brain = cache.Get();
         if (!brain) return false;
         view.position = brain->transform().Position();
         view.rotation = brain->transform().Rotation();
