@@ -64,7 +64,7 @@ class MeshRenderer : public Component {
   std::shared_ptr<Material> instance_;
   std::shared_ptr<const MaterialPropertyBlock> block_;
   uint32_t batchId_ = 0;
-  int drawSlot_ = -1;  // place in the drawing system's list while enabled
+  int drawSlot_ = -1;      // place in the drawing system's list while enabled
   uint32_t memberOf_ = 0;  // the batch of the last JoinBatch, 0: none
   uint32_t memberGroup_ = 0;
   uint32_t memberSlot_ = 0;

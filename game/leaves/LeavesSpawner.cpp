@@ -140,7 +140,8 @@ void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& ar
 
 void PaintLeaf(engine::GameObject& leaf, const engine::Color& colour, Palette& palette) {
   leaf.SetName(palette.NameOf(colour));
-  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(palette.BlockOf(colour));
+  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>())
+    renderer->SetPropertyBlock(palette.BlockOf(colour));
 }
 
 }  // namespace

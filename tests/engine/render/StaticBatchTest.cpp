@@ -157,14 +157,20 @@ TEST_F(StaticBatchTest, SlotsAfterManyChangesMatchABatchBuiltAfresh) {
     for (size_t k = 0; k < leaves.size(); k += 5 + static_cast<size_t>(frame)) {
       Transform* t = leaves[(k * 37 + static_cast<size_t>(frame)) % leaves.size()];
       switch ((k + static_cast<size_t>(frame)) % 4) {
-        case 0: t->gameObject().SetActive(!t->gameObject().ActiveSelf()); break;
-        case 1: t->SetLocalPosition(t->LocalPosition() + glm::vec3(0, 0.1f, 0)); break;
+        case 0:
+          t->gameObject().SetActive(!t->gameObject().ActiveSelf());
+          break;
+        case 1:
+          t->SetLocalPosition(t->LocalPosition() + glm::vec3(0, 0.1f, 0));
+          break;
         case 2: {
           auto* r = t->gameObject().GetComponent<MeshRenderer>();
           r->SetEnabled(!r->Enabled());
           break;
         }
-        default: t->SetLocalRotation(glm::quat(glm::vec3(0, 0.1f * static_cast<float>(frame), 0))); break;
+        default:
+          t->SetLocalRotation(glm::quat(glm::vec3(0, 0.1f * static_cast<float>(frame), 0)));
+          break;
       }
     }
     if (frame % 4 == 3) area.transform().SetPosition({0, 0, static_cast<float>(frame)});
