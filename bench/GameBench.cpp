@@ -96,6 +96,33 @@ void BM_LeafLayout(benchmark::State& state) {
 // Level 4 holds about 15,000 leaves, level 5 (the largest) about 18,700.
 BENCHMARK(BM_LeafLayout)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// The two halves of a level reset's hitch: the layout itself (every leaf
+// placed, named and coloured again), and the whole frame that follows it,
+// which brings the physics world up to date with the new places.
+void BM_LeafResetLayout(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)));
+  game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  for (auto _ : state) {
+    level->ResetToDefault();
+    state.PauseTiming();
+    g.Frames(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LeafResetLayout)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_LeafFrameAfterReset(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)));
+  game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  for (auto _ : state) {
+    state.PauseTiming();
+    level->ResetToDefault();
+    state.ResumeTiming();
+    g.Frames(1);
+  }
+}
+BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Unit(benchmark::kMillisecond);
+
 // Whole frames of the largest level while the machine drives through the
 // carpet at full speed, swallowing leaves.
 void BM_LeafFrameWhileCollecting(benchmark::State& state) {

@@ -29,13 +29,21 @@
 
 namespace {
 
+// A drawing system that builds its list only when asked, so that a timed
+// Build sees everything that changed during the frame.
+class ListOnDemand : public engine::render::RenderWorld {
+ public:
+  using RenderWorld::RenderWorld;
+  void AfterLateUpdate() override {}
+};
+
 // The largest level in the main scene with the drawing system installed;
 // frames tick with the renderer given (none: the list is only built).
 struct DrawnLevel {
   std::unique_ptr<engine::Engine> engine;
   engine::ui::UiRenderer ui;
 
-  explicit DrawnLevel(engine::render::FrameRenderer* renderer) {
+  explicit DrawnLevel(engine::render::FrameRenderer* renderer, bool buildInFrame = true) {
     static bool once = [] {
       game::RegisterComponents();
       engine::Log::SetEchoToStderr(false, false);
@@ -55,10 +63,14 @@ struct DrawnLevel {
     engine::ui::Screen::SetSize(540, 960);
     engine = std::make_unique<engine::Engine>();
     game::InstallSystems(*engine);
-    engine->AddSystemFactory([this, renderer](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
+    engine->AddSystemFactory([this, renderer, buildInFrame](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
       engine::render::RenderWorld::Sources sources;
-      sources.camera = [](engine::Scene& scene, engine::render::CameraView& view) {
-        auto* brain = scene.FindObjectOfType<engine::camera::CameraBrain>();
+      // The list built on demand looks the camera up once, as the window does;
+      // the list built in the frame looks it up every frame.
+      sources.camera = [buildInFrame, cache = engine::Handle<engine::camera::CameraBrain>()](
+                           engine::Scene& scene, engine::render::CameraView& view) mutable {
+        if (buildInFrame || !cache) cache = scene.FindObjectOfType<engine::camera::CameraBrain>();
+        auto* brain = cache.Get();
         if (!brain) return false;
         view.position = brain->transform().Position();
         view.rotation = brain->transform().Rotation();
@@ -66,6 +78,7 @@ struct DrawnLevel {
         return true;
       };
       sources.overlay = [this](engine::Scene& scene, engine::render::Overlay& out) { ui.Build(scene, out); };
+      if (!buildInFrame) return std::make_unique<ListOnDemand>(s, std::move(sources), renderer);
       return std::make_unique<engine::render::RenderWorld>(s, std::move(sources), renderer);
     });
     engine->LoadScene("MainScene");
@@ -110,6 +123,23 @@ void BM_DrawListLargestLevel(benchmark::State& state) {
   Counters(state, level.World().List());
 }
 BENCHMARK(BM_DrawListLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The same list built once per frame, after the frame's changes (leaves
+// swallowed, the machine and the camera moved), as the window does.
+void BM_DrawListWhileCollecting(benchmark::State& state) {
+  DrawnLevel level(nullptr, false);
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    level.Drive(frame++);
+    level.engine->Tick(1.0f / 60.0f);
+    for (auto* g : level.World().List().instanced) g->ClearDirty();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(&level.World().Build());
+  }
+  Counters(state, level.World().List());
+}
+BENCHMARK(BM_DrawListWhileCollecting)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // Building and submitting a frame to a real GLES 3.0 context (software
 // Mesa under Xvfb here): CPU time of the calling thread, the GPU's own work

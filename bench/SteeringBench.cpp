@@ -121,7 +121,7 @@ void BM_SteeringStep(benchmark::State& state) {
   for (auto _ : state) arena.Frame();
   state.counters["enemies"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_SteeringStep)->Args({500, -5})->Args({500, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteeringStep)->Args({500, -5})->Args({500, 1})->Args({1000, -5})->Args({2000, -5})->Unit(benchmark::kMillisecond);
 
 // Only the frames in which every enemy casts its wall whiskers.
 void BM_SteeringStepWithWallChecks(benchmark::State& state) {

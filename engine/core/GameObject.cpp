@@ -77,6 +77,7 @@ void GameObject::Activate() {
     if (c->enabled_ && !c->running_) scene_->OnComponentEnabled(*c);
   }
   for (size_t i = 0; i < transform_.children_.size(); ++i) {
+    if (!transform_.children_[i]) continue;
     GameObject& child = transform_.children_[i]->gameObject();
     if (child.activeSelf_ && !child.activeInHierarchy_ && !child.destroyed_) child.Activate();
   }
@@ -88,6 +89,7 @@ void GameObject::Deactivate() {
   for (auto& c : components_)
     if (c->running_) scene_->OnComponentDisabled(*c);
   for (size_t i = 0; i < transform_.children_.size(); ++i) {
+    if (!transform_.children_[i]) continue;
     GameObject& child = transform_.children_[i]->gameObject();
     if (child.activeInHierarchy_) child.Deactivate();
   }
@@ -98,6 +100,10 @@ void GameObject::OnWorldPoseChanged() {
   if (poseListener_ && !poseQueued_) {
     poseQueued_ = true;
     scene_->QueuePoseChange(*this);
+  }
+  if (drawPoseListener_ && !drawPoseQueued_) {
+    drawPoseQueued_ = true;
+    scene_->QueueDrawPoseChange(*this);
   }
 }
 

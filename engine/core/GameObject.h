@@ -76,6 +76,9 @@ class GameObject final : public Object {
 
   // Systems that mirror this object (physics) ask to hear about pose changes.
   void SetPoseListener(bool listening) { poseListener_ = listening; }
+  // Drawing keeps a queue of its own for the renderers it batches, drained
+  // once per drawn frame (the physics queue is drained per step).
+  void SetDrawPoseListener(bool listening) { drawPoseListener_ = listening; }
 
  private:
   friend class Transform;
@@ -100,6 +103,8 @@ class GameObject final : public Object {
   bool destroyed_ = false;
   bool poseListener_ = false;
   bool poseQueued_ = false;
+  bool drawPoseListener_ = false;
+  bool drawPoseQueued_ = false;
   int32_t rootIndex_ = -1;
   int32_t sceneIndex_ = -1;
   uint64_t creationSeq_ = 0;

@@ -72,7 +72,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::move(object));
   if (parent) {
     o->transform_.parent_ = parent;
-    parent->children_.push_back(&o->transform_);
+    parent->AddChild(&o->transform_);
     o->transform_.MarkWorldDirty();
   } else {
     AdoptRoot(*o);
@@ -117,14 +117,14 @@ GameObject& Scene::CreateDetached(std::string name) {
 void Scene::LinkDetached(GameObject& child, GameObject& parent) {
   assert(!child.transform_.parent_ && child.rootIndex_ < 0 && "LinkDetached takes a detached object");
   child.transform_.parent_ = &parent.transform_;
-  parent.transform_.children_.push_back(&child.transform_);
+  parent.transform_.AddChild(&child.transform_);
   child.transform_.MarkWorldDirty();
 }
 
 void Scene::Attach(GameObject& root, Transform* parent) {
   if (parent) {
     root.transform_.parent_ = parent;
-    parent->children_.push_back(&root.transform_);
+    parent->AddChild(&root.transform_);
   } else {
     AdoptRoot(root);
   }
@@ -139,7 +139,7 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
     for (const auto& c : o.components_)
       if (c->type_->fields && c->type_->fields->HasReferences()) return true;
     for (const Transform* child : o.transform_.children_)
-      if (self(self, child->gameObject())) return true;
+      if (child && self(self, child->gameObject())) return true;
     return false;
   };
   const bool needsRemap = hasReferences(hasReferences, original);
@@ -161,7 +161,7 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
     o->transform_.localScale_ = src.transform_.localScale_;
     if (dstParent) {
       o->transform_.parent_ = &dstParent->transform_;
-      dstParent->transform_.children_.push_back(&o->transform_);
+      dstParent->transform_.AddChild(&o->transform_);
     }
     if (needsRemap) map.Add(src.Id(), o);
     o->components_.reserve(src.components_.size());
@@ -175,7 +175,8 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
       o->components_.push_back(std::move(copyC));
     }
     if (needsRemap) made.push_back(o);
-    for (const Transform* child : src.transform_.children_) self(self, child->gameObject(), o);
+    for (const Transform* child : src.transform_.children_)
+      if (child) self(self, child->gameObject(), o);
     return o;
   };
   GameObject* root = copy(copy, original, nullptr);
@@ -222,7 +223,8 @@ void Scene::DestroyNow(GameObject& object) {
   if (object.activeInHierarchy_) object.Deactivate();
   auto mark = [](auto& self, GameObject& o) -> void {
     o.destroyed_ = true;
-    for (Transform* c : o.transform_.children_) self(self, c->gameObject());
+    for (Transform* c : o.transform_.children_)
+      if (c) self(self, c->gameObject());
   };
   mark(mark, object);
   auto notify = [this](auto& self, GameObject& o) -> void {
@@ -231,7 +233,8 @@ void Scene::DestroyNow(GameObject& object) {
       if (c->awoken_ && !c->destroyed_) c->OnDestroy();
       c->destroyed_ = true;
     }
-    for (Transform* child : o.transform_.children_) self(self, child->gameObject());
+    for (Transform* child : o.transform_.children_)
+      if (child) self(self, child->gameObject());
   };
   notify(notify, object);
   if (Transform* p = object.transform_.Parent()) {
@@ -245,10 +248,12 @@ void Scene::DestroyNow(GameObject& object) {
 
 void Scene::DeleteSubtree(GameObject& object) {
   for (Transform* c : object.transform_.children_) {
+    if (!c) continue;
     c->parent_ = nullptr;
     DeleteSubtree(c->gameObject());
   }
   object.transform_.children_.clear();
+  object.transform_.childHoles_ = 0;
   for (auto& c : object.components_) {
     std::erase(startQueue_, c.get());
   }
@@ -271,7 +276,8 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
     if (!o.activeInHierarchy_) return nullptr;
     if (o.tag_ == index) return &o;
     for (Transform* c : o.transform_.children_)
-      if (GameObject* f = self(self, c->gameObject())) return f;
+      if (c)
+        if (GameObject* f = self(self, c->gameObject())) return f;
     return nullptr;
   };
   for (GameObject* root : roots_)
@@ -290,6 +296,15 @@ std::vector<Handle<GameObject>> Scene::TakePoseChanges() {
   for (auto& h : out)
     if (GameObject* o = h.Get()) o->poseQueued_ = false;
   return out;
+}
+
+void Scene::QueueDrawPoseChange(GameObject& object) { drawPoseChanges_.emplace_back(&object); }
+
+void Scene::TakeDrawPoseChanges(std::vector<Handle<GameObject>>& out) {
+  out.clear();
+  out.swap(drawPoseChanges_);
+  for (auto& h : out)
+    if (GameObject* o = h.Get()) o->drawPoseQueued_ = false;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -329,6 +344,7 @@ void Scene::RunStarts() {
   while (!startQueue_.empty()) {
     std::vector<Component*> batch;
     batch.swap(startQueue_);
+    StartIdle(batch);
     std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
       return Before(a, b, a->creationSeq_, b->creationSeq_);
     });
@@ -345,6 +361,20 @@ void Scene::RunStarts() {
       if (calls & kCallLateUpdate) lateUpdate_.Insert(c);
     }
   }
+}
+
+// A component with neither a Start nor per-frame calls (a leaf's renderer and
+// collider) has nothing to order: it is only marked as started, at once, and
+// leaves the batch. A layout enables thousands of them, and sorting them with
+// the rest would cost the frame after it more than everything else.
+void Scene::StartIdle(std::vector<Component*>& batch) {
+  constexpr uint8_t kWork = kCallStart | kCallUpdate | kCallFixedUpdate | kCallLateUpdate;
+  std::erase_if(batch, [](Component* c) {
+    if (c->Type().calls & kWork) return false;
+    c->startQueued_ = false;
+    if (!c->destroyed_ && c->running_) c->started_ = true;
+    return true;
+  });
 }
 
 void Scene::RunFixedUpdate() {

@@ -60,6 +60,8 @@ class Scene {
 
   // Objects whose pose changed since the last drain, for mirroring systems.
   std::vector<Handle<GameObject>> TakePoseChanges();
+  // The same for the drawing system's queue; out is replaced.
+  void TakeDrawPoseChanges(std::vector<Handle<GameObject>>& out);
 
   // --- Frame phases (Engine::Tick only) ---------------------------------------
   void RunFixedUpdate();
@@ -77,6 +79,7 @@ class Scene {
   void StopRoutine(RoutineId id);
   void StopRoutinesOf(const Component& owner);
   void QueuePoseChange(GameObject& object);
+  void QueueDrawPoseChange(GameObject& object);
   uint64_t NextSeq() { return ++seq_; }
   void AdoptRoot(GameObject& object);
   void RemoveRoot(GameObject& object);
@@ -116,6 +119,7 @@ class Scene {
     uint64_t id;
   };
 
+  static void StartIdle(std::vector<Component*>& batch);
   void DestroyNow(GameObject& object);
   void DeleteSubtree(GameObject& object);
   void Resume(RoutineEntry& e);
@@ -134,6 +138,7 @@ class Scene {
   uint64_t nextRoutineId_ = 1;
   std::vector<Handle<GameObject>> destroyQueue_;
   std::vector<Handle<GameObject>> poseChanges_;
+  std::vector<Handle<GameObject>> drawPoseChanges_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   uint64_t seq_ = 0;
 };

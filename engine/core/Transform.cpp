@@ -16,7 +16,8 @@ void Transform::MarkWorldDirty() {
   rotationDirty_ = true;
   ++worldVersion_;
   owner_->OnWorldPoseChanged();
-  for (Transform* c : children_) c->MarkWorldDirty();
+  for (Transform* c : children_)
+    if (c) c->MarkWorldDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -120,10 +121,23 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
+void Transform::AddChild(Transform* child) {
+  child->siblingIndex_ = children_.size();
+  children_.push_back(child);
+}
+
 void Transform::RemoveChild(Transform* child) {
-  auto it = std::find(children_.begin(), children_.end(), child);
-  assert(it != children_.end());
-  children_.erase(it);
+  assert(child->siblingIndex_ < children_.size() && children_[child->siblingIndex_] == child &&
+         "RemoveChild takes a child of this transform");
+  children_[child->siblingIndex_] = nullptr;
+  ++childHoles_;
+  if (childHoles_ > 64 && childHoles_ * 2 > children_.size()) CompactChildrenNow();
+}
+
+void Transform::CompactChildrenNow() const {
+  std::erase(children_, nullptr);
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->siblingIndex_ = i;
+  childHoles_ = 0;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -141,7 +155,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   owner_->BeforeReparent();
   if (parent_) parent_->RemoveChild(this);
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) parent_->AddChild(this);
   if (worldPositionStays) {
     if (parent_) {
       localPosition_ = parent_->InverseTransformPoint(worldPos);
@@ -163,7 +177,7 @@ Transform* Transform::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* c : cur->children_)
+    for (Transform* c : cur->Children())
       if (c->gameObject().Name() == part) {
         next = c;
         break;

@@ -50,9 +50,15 @@ class Transform {
   // Re-parents under parent (nullptr: the scene root). With worldPositionStays
   // the world pose is kept and the local pose recomputed.
   void SetParent(Transform* parent, bool worldPositionStays = true);
-  const std::vector<Transform*>& Children() const { return children_; }
-  size_t ChildCount() const { return children_.size(); }
-  Transform* Child(size_t i) const { return children_[i]; }
+  const std::vector<Transform*>& Children() const {
+    CompactChildren();
+    return children_;
+  }
+  size_t ChildCount() const { return children_.size() - childHoles_; }
+  Transform* Child(size_t i) const {
+    CompactChildren();
+    return children_[i];
+  }
   bool IsChildOf(const Transform& ancestor) const;
   // Finds a descendant by a slash-separated path of names ("Box/Pivot").
   Transform* Find(std::string_view path) const;
@@ -65,11 +71,22 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkWorldDirty();
+  void AddChild(Transform* child);
   void RemoveChild(Transform* child);
+  void CompactChildren() const {
+    if (childHoles_ > 0) CompactChildrenNow();
+  }
+  void CompactChildrenNow() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // In order; a child that leaves is a hole (nullptr) until the list is read
+  // from outside or the holes are many, so that collecting leaf after leaf
+  // from an area of thousands costs the same as from an area of ten. Walks
+  // inside the engine skip the holes.
+  mutable std::vector<Transform*> children_;
+  mutable size_t childHoles_ = 0;
+  size_t siblingIndex_ = 0;  // place in the parent's children_, holes included
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};

@@ -9,11 +9,40 @@
 namespace engine::render {
 
 void MeshRenderer::OnEnable() {
-  if (RenderWorld* world = RenderWorld::Of(scene())) world->Register(*this);
+  if (RenderWorld* world = RenderWorld::Of(scene())) {
+    world->Register(*this);
+    if (memberOf_ != 0) world->NoteChanged(*this);
+  }
 }
 
 void MeshRenderer::OnDisable() {
-  if (RenderWorld* world = RenderWorld::Of(scene())) world->Unregister(*this);
+  if (RenderWorld* world = RenderWorld::Of(scene())) {
+    world->Unregister(*this);
+    if (memberOf_ != 0) world->NoteChanged(*this);
+  }
+}
+
+void MeshRenderer::OnDestroy() { TellBatch(); }
+
+void MeshRenderer::SetStaticBatchId(uint32_t id) {
+  if (id == batchId_) return;
+  batchId_ = id;
+  RenderWorld* world = RenderWorld::Of(scene());
+  if (!world) return;
+  if (memberOf_ != 0) world->NoteChanged(*this);
+  world->NoteBatchIdGiven(id, memberOf_);
+}
+
+void MeshRenderer::JoinBatch(uint32_t batchId, uint32_t group, uint32_t slot) {
+  memberOf_ = batchId;
+  memberGroup_ = group;
+  memberSlot_ = slot;
+  gameObject().SetDrawPoseListener(true);
+}
+
+void MeshRenderer::TellBatch() {
+  if (memberOf_ == 0) return;
+  if (RenderWorld* world = RenderWorld::Of(scene())) world->NoteChanged(*this);
 }
 
 const std::shared_ptr<Material>& MeshRenderer::SharedMaterial() const {

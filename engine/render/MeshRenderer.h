@@ -30,6 +30,7 @@ class MeshRenderer : public Component {
   // Known to the scene's drawing system while enabled (no-op headless).
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // The shared material, looked up by name on first use.
   const std::shared_ptr<Material>& SharedMaterial() const;
@@ -47,16 +48,26 @@ class MeshRenderer : public Component {
 
   // Set by static batching: renderers with the same batch id are drawn together.
   uint32_t StaticBatchId() const { return batchId_; }
-  void SetStaticBatchId(uint32_t id) { batchId_ = id; }
+  void SetStaticBatchId(uint32_t id);
+
+  // --- StaticBatch only ------------------------------------------------------
+  // Where this renderer sits in the batch it last joined; its changes are
+  // told to that slot.
+  void JoinBatch(uint32_t batchId, uint32_t group, uint32_t slot);
 
  private:
   friend class RenderWorld;
+
+  void TellBatch();
 
   mutable std::shared_ptr<Material> shared_;
   std::shared_ptr<Material> instance_;
   std::shared_ptr<const MaterialPropertyBlock> block_;
   uint32_t batchId_ = 0;
-  int drawSlot_ = -1;  // place in the drawing system's list while enabled
+  int drawSlot_ = -1;      // place in the drawing system's list while enabled
+  uint32_t memberOf_ = 0;  // the batch of the last JoinBatch, 0: none
+  uint32_t memberGroup_ = 0;
+  uint32_t memberSlot_ = 0;
 };
 
 // Marks the static renderers under root (root included) as one static batch

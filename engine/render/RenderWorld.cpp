@@ -81,6 +81,36 @@ bool RenderWorld::InBatch(const MeshRenderer& renderer) const {
   return std::any_of(batches_.begin(), batches_.end(), [id](const auto& b) { return b->Id() == id; });
 }
 
+StaticBatch* RenderWorld::BatchOf(uint32_t id) const {
+  if (id == 0) return nullptr;
+  for (const auto& b : batches_)
+    if (b->Id() == id) return b.get();
+  return nullptr;
+}
+
+void RenderWorld::NoteChanged(MeshRenderer& renderer) {
+  if (StaticBatch* batch = BatchOf(renderer.memberOf_)) batch->MarkChanged(renderer.memberGroup_, renderer.memberSlot_);
+}
+
+void RenderWorld::NoteBatchIdGiven(uint32_t id, uint32_t memberOf) {
+  if (id == memberOf) return;
+  if (StaticBatch* batch = BatchOf(id)) batch->MarkAllChanged();
+}
+
+// Batched renderers whose objects moved, were switched on or off, or moved
+// with a parent since the last frame.
+void RenderWorld::NotePoseChanges() {
+  scene().TakeDrawPoseChanges(poseChanges_);
+  for (auto& h : poseChanges_) {
+    GameObject* o = h.Get();
+    if (!o) continue;
+    poseRenderers_.clear();
+    o->GetComponents(poseRenderers_);
+    for (MeshRenderer* r : poseRenderers_)
+      if (r->memberOf_ != 0) NoteChanged(*r);
+  }
+}
+
 void RenderWorld::AddBatch(uint32_t id, const std::vector<MeshRenderer*>& renderers) {
   batches_.push_back(std::make_unique<StaticBatch>(id, renderers));
   // Batched renderers leave the per-item list; a mark-and-sweep keeps this
@@ -141,7 +171,8 @@ float RenderWorld::WeightOf(Animator& animator) {
 }
 
 void RenderWorld::AddBatches() {
-  std::erase_if(batches_, [](const std::unique_ptr<StaticBatch>& b) { return !b->Refresh(); });
+  NotePoseChanges();
+  std::erase_if(batches_, [](const std::unique_ptr<StaticBatch>& b) { return !b->RefreshChanged(); });
   for (auto& b : batches_)
     for (InstanceGroup& g : b->Groups()) list_.instanced.push_back(&g);
 }

@@ -10,6 +10,10 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/StaticBatch.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace engine::render {
 
 class Animator;
@@ -55,6 +59,11 @@ class RenderWorld : public SceneSystem {
   void Register(ParticleSystem& effect);
   void Unregister(ParticleSystem& effect);
   void AddBatch(uint32_t id, const std::vector<MeshRenderer*>& renderers);
+  // A batched renderer changed: its slot is looked at in the next Build.
+  void NoteChanged(MeshRenderer& renderer);
+  // A renderer was given batch id `id`; if a batch of that id already holds
+  // it in a slot other than its own, the whole batch is looked at again.
+  void NoteBatchIdGiven(uint32_t id, uint32_t memberOf);
 
  private:
   struct AnimatorWeight {
@@ -64,6 +73,8 @@ class RenderWorld : public SceneSystem {
   };
 
   bool InBatch(const MeshRenderer& renderer) const;
+  StaticBatch* BatchOf(uint32_t id) const;
+  void NotePoseChanges();
   void AddItems();
   void AddBatches();
   void AddParticles();
@@ -77,6 +88,8 @@ class RenderWorld : public SceneSystem {
   std::vector<ParticleSystem*> effects_;
   std::vector<std::unique_ptr<StaticBatch>> batches_;
   std::vector<AnimatorWeight> weights_;
+  std::vector<Handle<GameObject>> poseChanges_;  // scratch of NotePoseChanges
+  std::vector<MeshRenderer*> poseRenderers_;
 };
 
 }  // namespace engine::render

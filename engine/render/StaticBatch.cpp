@@ -60,40 +60,74 @@ StaticBatch::StaticBatch(uint32_t id, const std::vector<MeshRenderer*>& renderer
       group->serial = NextSerial();
     }
     bool shows = Shows(r, id);
+    r->JoinBatch(id, static_cast<uint32_t>(group - groups_.begin()), static_cast<uint32_t>(group->members.size()));
     group->members.emplace_back(r);
     group->poseVersions.push_back(r->transform().WorldVersion());
     group->instances.push_back(MakeInstance(r->transform().LocalToWorld(), shows ? ColorOf(*r) : 0));
     group->visible += shows ? 1 : 0;
   }
-  for (auto& g : groups_) g.MarkDirty(0), g.MarkDirty(g.instances.size() - 1);
+  flags_.reserve(groups_.size());
+  for (auto& g : groups_) {
+    g.MarkDirty(0), g.MarkDirty(g.instances.size() - 1);
+    flags_.emplace_back(g.members.size(), uint8_t{kBelongs});
+    belonging_ += g.members.size();
+  }
+}
+
+void StaticBatch::RefreshSlot(size_t group, size_t i) {
+  InstanceGroup& g = groups_[group];
+  uint8_t& flags = flags_[group][i];
+  MeshRenderer* r = g.members[i].Get();
+  const bool belongs = r && r->StaticBatchId() == id_;
+  if (belongs != ((flags & kBelongs) != 0)) {
+    belongs ? ++belonging_ : --belonging_;
+    flags ^= kBelongs;
+  }
+  InstanceData& slot = g.instances[i];
+  bool wasShown = slot.color != 0;
+  if (!Shows(r, id_)) {
+    if (wasShown) {
+      slot.color = 0;
+      --g.visible;
+      g.MarkDirty(i);
+    }
+    return;
+  }
+  uint32_t version = r->transform().WorldVersion();
+  if (wasShown && version == g.poseVersions[i]) return;
+  g.poseVersions[i] = version;
+  slot = MakeInstance(r->transform().LocalToWorld(), ColorOf(*r));
+  if (!wasShown) ++g.visible;
+  g.MarkDirty(i);
 }
 
 bool StaticBatch::Refresh() {
-  bool belongs = false;
-  for (InstanceGroup& g : groups_) {
-    for (size_t i = 0; i < g.members.size(); ++i) {
-      MeshRenderer* r = g.members[i].Get();
-      bool shows = Shows(r, id_);
-      belongs = belongs || (r && r->StaticBatchId() == id_);
-      InstanceData& slot = g.instances[i];
-      bool wasShown = slot.color != 0;
-      if (!shows) {
-        if (wasShown) {
-          slot.color = 0;
-          --g.visible;
-          g.MarkDirty(i);
-        }
-        continue;
-      }
-      uint32_t version = r->transform().WorldVersion();
-      if (wasShown && version == g.poseVersions[i]) continue;
-      g.poseVersions[i] = version;
-      slot = MakeInstance(r->transform().LocalToWorld(), ColorOf(*r));
-      if (!wasShown) ++g.visible;
-      g.MarkDirty(i);
+  for (size_t group = 0; group < groups_.size(); ++group)
+    for (size_t i = 0; i < groups_[group].members.size(); ++i) {
+      flags_[group][i] &= static_cast<uint8_t>(~kQueued);
+      RefreshSlot(group, i);
     }
+  changed_.clear();
+  allChanged_ = false;
+  return belonging_ > 0;
+}
+
+bool StaticBatch::RefreshChanged() {
+  if (allChanged_) return Refresh();
+  for (const SlotRef& s : changed_) {
+    flags_[s.group][s.slot] &= static_cast<uint8_t>(~kQueued);
+    RefreshSlot(s.group, s.slot);
   }
-  return belongs;
+  changed_.clear();
+  return belonging_ > 0;
+}
+
+void StaticBatch::MarkChanged(uint32_t group, uint32_t slot) {
+  if (group >= flags_.size() || slot >= flags_[group].size()) return;
+  uint8_t& flags = flags_[group][slot];
+  if (flags & kQueued) return;
+  flags |= kQueued;
+  changed_.push_back({group, slot});
 }
 
 size_t StaticBatch::VisibleCount() const {

@@ -52,6 +52,15 @@ class StaticBatch {
   // inactive or moved to another batch; re-posed when it moved. False once
   // no renderer belongs to the batch any more (the batch can be dropped).
   bool Refresh();
+  // The same result at the cost of what changed: only the slots marked since
+  // the last refresh are looked at. The drawing system marks a slot whenever
+  // its renderer is enabled, disabled, destroyed, re-batched or moved (the
+  // renderers of a batch tell it so); a slot marked for nothing is harmless.
+  bool RefreshChanged();
+  void MarkChanged(uint32_t group, uint32_t slot);
+  // Every slot, for a change the batch cannot place (a renderer given this
+  // batch's id again after it left).
+  void MarkAllChanged() { allChanged_ = true; }
 
   const std::vector<InstanceGroup>& Groups() const { return groups_; }
   std::vector<InstanceGroup>& Groups() { return groups_; }
@@ -60,8 +69,20 @@ class StaticBatch {
   static InstanceData MakeInstance(const glm::mat4& model, uint32_t color);
 
  private:
+  struct SlotRef {
+    uint32_t group;
+    uint32_t slot;
+  };
+  enum SlotFlag : uint8_t { kQueued = 1, kBelongs = 2 };
+
+  void RefreshSlot(size_t group, size_t slot);
+
   uint32_t id_;
   std::vector<InstanceGroup> groups_;
+  std::vector<std::vector<uint8_t>> flags_;  // per group, per slot: SlotFlag bits
+  std::vector<SlotRef> changed_;
+  size_t belonging_ = 0;  // slots whose renderer still carries this batch's id
+  bool allChanged_ = false;
 };
 
 }  // namespace engine::render

@@ -55,6 +55,95 @@ std::string ColorName(const engine::Color& c) {
   return buf;
 }
 
+// The area's picture stretched over its ground: the pixel under a spot.
+class AreaPicture {
+ public:
+  AreaPicture(const engine::Image& image, SpawnAreaBoundaries& area)
+      : pixels_(image.Pixels()), w_(image.Width()), h_(image.Height()) {
+    glm::vec3 bl = area.GetBottomLeftCorner(), tr = area.GetTopRightCorner();
+    left = bl.x, bottom = bl.z, right = tr.x, top = tr.z;
+  }
+
+  const engine::Color& ColourAt(float x, float z) const {
+    // A spot on the right or top edge maps one past the last pixel; it
+    // takes the edge pixel instead.
+    int c = std::min(static_cast<int>((x - left) * static_cast<float>(w_) / (right - left)), w_ - 1);
+    int q = std::min(static_cast<int>((z - bottom) * static_cast<float>(h_) / (top - bottom)), h_ - 1);
+    return pixels_[static_cast<size_t>(std::max(c, 0) + w_ * std::max(q, 0))];
+  }
+
+  float left = 0, bottom = 0, right = 0, top = 0;
+
+ private:
+  const std::vector<engine::Color>& pixels_;
+  int w_, h_;
+};
+
+// The grid walk over the area, row by row from the bottom-left corner; false
+// once it has passed the top edge.
+bool NextSpot(const AreaPicture& picture, float spacing, float& x, float& z) {
+  x += spacing;
+  if (!(x > picture.right)) return true;
+  x = picture.left;
+  z += spacing;
+  return !(z > picture.top);
+}
+
+// One name and one property block per colour, shared by every leaf of that
+// colour laid out in one go.
+class Palette {
+ public:
+  const std::string& NameOf(const engine::Color& colour) {
+    ColorKey key = KeyOf(colour);
+    auto name = names_.find(key);
+    if (name == names_.end()) name = names_.emplace(key, ColorName(colour)).first;
+    return name->second;
+  }
+
+  const std::shared_ptr<engine::render::MaterialPropertyBlock>& BlockOf(const engine::Color& colour) {
+    ColorKey key = KeyOf(colour);
+    auto block = blocks_.find(key);
+    if (block == blocks_.end()) {
+      auto made = std::make_shared<engine::render::MaterialPropertyBlock>();
+      made->SetColor("_BaseColor", colour);
+      block = blocks_.emplace(key, std::move(made)).first;
+    }
+    return block->second;
+  }
+
+ private:
+  std::unordered_map<ColorKey, std::string, ColorKeyHash> names_;
+  std::unordered_map<ColorKey, std::shared_ptr<engine::render::MaterialPropertyBlock>, ColorKeyHash> blocks_;
+};
+
+// The front of the shared queue while it has live leaves, else the pool.
+engine::GameObject* TakeLeaf(std::deque<engine::Handle<engine::GameObject>>* queue, const std::string& tag) {
+  engine::GameObject* leaf = nullptr;
+  while (queue && !queue->empty() && !leaf) {
+    leaf = queue->front().Get();
+    queue->pop_front();
+  }
+  return leaf ? leaf : ObjectPooler::SharedInstance->GetPooledObject(tag);
+}
+
+// Switches the leaf on at the spot, tilted and turned at random, under the area.
+void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& area, int leafLayer) {
+  leaf.SetActive(true);
+  float a = engine::Random::Range(-20.0f, 20.0f);
+  int b = engine::Random::Range(0, 360);
+  float d = engine::Random::Range(-20.0f, 20.0f);
+  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, static_cast<float>(b), d));
+  leaf.transform().SetParent(&area, true);
+  if (leafLayer >= 0) leaf.SetLayer(leafLayer);
+  leaf.SetStatic(true);
+}
+
+void PaintLeaf(engine::GameObject& leaf, const engine::Color& colour, Palette& palette) {
+  leaf.SetName(palette.NameOf(colour));
+  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>())
+    renderer->SetPropertyBlock(palette.BlockOf(colour));
+}
+
 }  // namespace
 
 void LeavesSpawner::Reflect(engine::FieldBuilder<LeavesSpawner>& f) {
@@ -70,72 +159,30 @@ void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject
 
 void LeavesSpawner::SpawnColored() { Layout(nullptr); }
 
+// Walks the grid over the area; each spot that the dice keep gets a leaf,
+// coloured from the picture under it.
 void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue) {
   spawnAreaBoundaries = GetComponent<SpawnAreaBoundaries>();
   SpawnAreaBoundaries* area = spawnAreaBoundaries.Get();
-  if (!area || !image || image->Width() == 0 || distanceBetweenLeaves <= 0) {
+  if (!area || !image || image->Width() == 0 || image->Height() == 0 || distanceBetweenLeaves <= 0) {
     // Without an area, a picture or a spacing the grid cannot be walked.
     engine::Log::Warning("LeavesSpawner on '" + gameObject().Name() + "' needs an area, an image and a spacing > 0");
     return;
   }
-  const std::vector<engine::Color>& pixels = image->Pixels();
-  const int w = image->Width(), h = image->Height();
-  glm::vec3 bl = area->GetBottomLeftCorner(), tr = area->GetTopRightCorner();
-  const float left = bl.x, bottom = bl.z, right = tr.x, top = tr.z;
-
-  double start = engine::Time::RealTimeSinceStartup();
-  std::unordered_map<ColorKey, std::string, ColorKeyHash> names;
-  std::unordered_map<ColorKey, std::shared_ptr<engine::render::MaterialPropertyBlock>, ColorKeyHash> blocks;
-  int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
-  engine::Transform& self = transform();
-
-  float x = left, z = bottom;
+  const double start = engine::Time::RealTimeSinceStartup();
+  const AreaPicture picture(*image, *area);
+  Palette palette;
+  const int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
+  float x = picture.left, z = picture.bottom;
   for (int i = 0; i < amount; ++i) {
-    int r = engine::Random::Range(1, chanceToNotSpawnLeaf);
-    if (r != 1) {
-      // A spot on the right or top edge maps one past the last pixel; it
-      // takes the edge pixel instead.
-      int c = std::min(static_cast<int>((x - left) * static_cast<float>(w) / (right - left)), w - 1);
-      int q = std::min(static_cast<int>((z - bottom) * static_cast<float>(h) / (top - bottom)), h - 1);
-      const engine::Color& colour = pixels[static_cast<size_t>(std::max(c, 0) + w * std::max(q, 0))];
-
-      engine::GameObject* leaf = nullptr;
-      while (queue && !queue->empty() && !leaf) {
-        leaf = queue->front().Get();
-        queue->pop_front();
-      }
-      if (!leaf) leaf = ObjectPooler::SharedInstance->GetPooledObject(leafTagToSpawn);
-      if (leaf) {
-        leaf->SetActive(true);
-        float a = engine::Random::Range(-20.0f, 20.0f);
-        int b = engine::Random::Range(0, 360);
-        float d = engine::Random::Range(-20.0f, 20.0f);
-        leaf->transform().SetPositionAndRotation({x, kLeafHeight, z},
-                                                 engine::math::EulerDegrees(a, static_cast<float>(b), d));
-        leaf->transform().SetParent(&self, true);
-        if (leafLayer >= 0) leaf->SetLayer(leafLayer);
-        leaf->SetStatic(true);
-
-        ColorKey key = KeyOf(colour);
-        auto name = names.find(key);
-        if (name == names.end()) name = names.emplace(key, ColorName(colour)).first;
-        leaf->SetName(name->second);
-
-        auto block = blocks.find(key);
-        if (block == blocks.end()) {
-          auto made = std::make_shared<engine::render::MaterialPropertyBlock>();
-          made->SetColor("_BaseColor", colour);
-          block = blocks.emplace(key, std::move(made)).first;
-        }
-        if (auto* renderer = leaf->GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(block->second);
+    if (engine::Random::Range(1, chanceToNotSpawnLeaf) != 1) {
+      const engine::Color& colour = picture.ColourAt(x, z);
+      if (engine::GameObject* leaf = TakeLeaf(queue, leafTagToSpawn)) {
+        PlaceLeaf(*leaf, x, z, transform(), leafLayer);
+        PaintLeaf(*leaf, colour, palette);
       }
     }
-    x += distanceBetweenLeaves;
-    if (x > right) {
-      x = left;
-      z += distanceBetweenLeaves;
-      if (z > top) break;
-    }
+    if (!NextSpot(picture, distanceBetweenLeaves, x, z)) break;
   }
   auto elapsed = static_cast<float>(engine::Time::RealTimeSinceStartup() - start);
   engine::Log::Info("timeResult=" + engine::math::FormatFloat(elapsed));

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+// An area of numbered leaves, as a spawner lays them out.
+class HierarchyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::ResetForNewRun();
+    engine.ResetScene("hierarchy");
+    area = &scene().CreateObject("Area");
+  }
+  Scene& scene() { return engine.ActiveScene(); }
+
+  std::vector<GameObject*> Leaves(int count) {
+    std::vector<GameObject*> out;
+    for (int i = 0; i < count; ++i) out.push_back(&scene().CreateObject(std::to_string(i), &area->transform()));
+    return out;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const Transform* t : area->transform().Children()) out.push_back(t->gameObject().Name());
+    return out;
+  }
+
+  Engine engine;
+  GameObject* area = nullptr;
+};
+
+TEST_F(HierarchyTest, ChildrenKeepTheirOrderAsLeavesLeaveAndJoin) {
+  std::vector<GameObject*> leaves = Leaves(6);
+  leaves[1]->transform().SetParent(nullptr);
+  leaves[4]->transform().SetParent(nullptr);
+  EXPECT_EQ(area->transform().ChildCount(), 4u);
+  EXPECT_EQ(area->transform().Child(2)->gameObject().Name(), "3");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"0", "2", "3", "5"}));
+  leaves[1]->transform().SetParent(&area->transform());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"0", "2", "3", "5", "1"}));
+  EXPECT_EQ(area->transform().Find("5"), &leaves[5]->transform());
+  EXPECT_EQ(area->transform().Find("4"), nullptr) << "a leaf that left is not found under the area";
+}
+
+// Enough removals to compact the list several times, in a scattered order,
+// with walks of the hierarchy between them: every walk sees exactly the
+// leaves still there, in order.
+TEST_F(HierarchyTest, ThousandsOfScatteredRemovalsLeaveAConsistentList) {
+  constexpr int kCount = 1000;
+  std::vector<GameObject*> leaves = Leaves(kCount);
+  std::vector<bool> present(kCount, true);
+  for (int k = 0; k < kCount; ++k) {
+    int i = (k * 7919) % kCount;
+    if (k % 3 == 0) {
+      leaves[static_cast<size_t>(i)]->SetActive(false);  // walks the children of the leaf only
+    }
+    leaves[static_cast<size_t>(i)]->transform().SetParent(nullptr);
+    present[static_cast<size_t>(i)] = false;
+    if (k % 97 == 0) {
+      std::vector<std::string> expected;
+      for (int j = 0; j < kCount; ++j)
+        if (present[static_cast<size_t>(j)]) expected.push_back(std::to_string(j));
+      ASSERT_EQ(Names(), expected) << "after " << k + 1 << " removals";
+    }
+  }
+  EXPECT_EQ(area->transform().ChildCount(), 0u);
+  area->transform().SetLocalPosition({1, 0, 0});  // walks the remaining (no) children
+  area->SetActive(false);
+  area->SetActive(true);
+}
+
+TEST_F(HierarchyTest, ALeafThatLeftNoLongerFollowsOrWakesWithTheArea) {
+  std::vector<GameObject*> leaves = Leaves(3);
+  leaves[1]->transform().SetParent(nullptr);
+  area->SetActive(false);
+  EXPECT_TRUE(leaves[1]->ActiveInHierarchy());
+  EXPECT_FALSE(leaves[0]->ActiveInHierarchy());
+  area->transform().SetPosition({5, 0, 0});
+  EXPECT_EQ(leaves[1]->transform().Position(), glm::vec3(0));
+  EXPECT_EQ(leaves[2]->transform().Position(), glm::vec3(5, 0, 0));
+  area->SetActive(true);
+  EXPECT_TRUE(leaves[2]->ActiveInHierarchy());
+}
+
+TEST_F(HierarchyTest, DestroyingAnAreaWithHolesDestroysExactlyItsLeaves) {
+  std::vector<GameObject*> leaves = Leaves(200);
+  for (size_t i = 0; i < 200; i += 2) leaves[i]->transform().SetParent(nullptr);
+  const size_t before = scene().ObjectCount();
+  scene().DestroyImmediate(*area);
+  EXPECT_EQ(scene().ObjectCount(), before - 101);
+  EXPECT_EQ(leaves[0]->transform().Parent(), nullptr);
+  EXPECT_FALSE(leaves[0]->IsDestroyed());
+}
+
+}  // namespace
+}  // namespace engine
