@@ -1,15 +1,14 @@
 #include "game/rescue/EnemySpawner.h"
 
 #include "engine/core/GameObject.h"
+#include "game/rescue/ActiveBelow.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/rescue/EnemySpawnerSpot.h"
 
 namespace game {
 
 void EnemySpawner::Awake() {
-  std::vector<EnemySpawnerSpot*> found;
-  gameObject().GetComponentsInChildren(found);
-  enemySpawnerSpots.assign(found.begin(), found.end());
+  enemySpawnerSpots = ActiveBelow<EnemySpawnerSpot>(gameObject());
 }
 
 void EnemySpawner::ResetSpawn() {

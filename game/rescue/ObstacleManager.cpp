@@ -1,14 +1,13 @@
 #include "game/rescue/ObstacleManager.h"
 
 #include "engine/core/GameObject.h"
+#include "game/rescue/ActiveBelow.h"
 #include "game/rescue/ObstacleBaseController.h"
 
 namespace game {
 
 void ObstacleManager::Awake() {
-  std::vector<ObstacleBaseController*> found;
-  gameObject().GetComponentsInChildren(found);
-  obstacleBaseControllers.assign(found.begin(), found.end());
+  obstacleBaseControllers = ActiveBelow<ObstacleBaseController>(gameObject());
 }
 
 void ObstacleManager::ResetPositions() {
