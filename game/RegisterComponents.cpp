@@ -25,6 +25,7 @@
 #include "game/leaves/RandomRipples.h"
 #include "game/leaves/ReadImage.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
+#include "game/rescue/RegisterRescue.h"
 #include "game/steering/RegisterSteering.h"
 
 namespace game {
@@ -37,6 +38,7 @@ void RegisterComponents() {
   engine::ui::RegisterUiComponents();
   RegisterInputComponents();
   RegisterSteeringComponents();
+  RegisterRescueComponents();
   RegisterSceneLoader();
   engine::Mesh::Register(LeafMesh());
 

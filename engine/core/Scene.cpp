@@ -414,9 +414,11 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
 void Scene::Resume(RoutineEntry& e) {
   Routine::HandleType h = e.handle;
   h.promise().wait = RoutineWait::None;
+  h.promise().running = true;
   h.resume();
+  h.promise().running = false;
   // The vector may have grown during resume: look the entry up again.
-  if (h.promise().wait == RoutineWait::Done) {
+  if (h.promise().wait == RoutineWait::Done || h.promise().stopped) {
     for (auto& r : routines_)
       if (r.handle == h) {
         r.handle.destroy();
@@ -430,20 +432,24 @@ void Scene::Resume(RoutineEntry& e) {
 void Scene::StopRoutine(RoutineId id) {
   for (auto& r : routines_)
     if (r.id == id.value && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-      routinesDirty_ = true;
+      Stop(r);
       return;
     }
 }
 
 void Scene::StopRoutinesOf(const Component& owner) {
   for (auto& r : routines_)
-    if (r.owner == &owner && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-      routinesDirty_ = true;
-    }
+    if (r.owner == &owner && r.handle) Stop(r);
+}
+
+void Scene::Stop(RoutineEntry& e) {
+  if (e.handle.promise().running) {
+    e.handle.promise().stopped = true;  // freed by Resume once it suspends
+    return;
+  }
+  e.handle.destroy();
+  e.handle = {};
+  routinesDirty_ = true;
 }
 
 void Scene::RunRoutines(RoutineWait phase) {
@@ -454,6 +460,7 @@ void Scene::RunRoutines(RoutineWait phase) {
     RoutineEntry& e = routines_[i];
     if (!e.handle) continue;
     auto& p = e.handle.promise();
+    if (p.stopped) continue;
     bool ready = false;
     switch (phase) {
       case RoutineWait::NextFrame:

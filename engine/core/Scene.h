@@ -123,6 +123,7 @@ class Scene {
   void DestroyNow(GameObject& object);
   void DeleteSubtree(GameObject& object);
   void Resume(RoutineEntry& e);
+  void Stop(RoutineEntry& e);
   void CompactRoutines();
   void CompactRoots();
 

@@ -189,8 +189,15 @@ void PhysicsSystem::WriteBack() {
     physics::Pose p = world_.GetPose(c->body_);
     c->transform().SetPositionAndRotation(p.position, p.rotation);
   }
-  // The write-back is not a change to mirror into the world again.
-  scene().TakePoseChanges();
+  // The write-back is not a change to mirror into the world again, but the
+  // colliders below a moved body (a trigger on a child, say) must follow it
+  // at the next step: their changes stay queued.
+  for (auto& h : scene().TakePoseChanges()) {
+    GameObject* o = h.Get();
+    if (!o) continue;
+    const Rigidbody* rb = o->GetComponent<Rigidbody>();
+    if (!rb || rb->isKinematic) o->OnWorldPoseChanged();
+  }
 }
 
 void PhysicsSystem::Dispatch() {
