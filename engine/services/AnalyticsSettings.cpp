@@ -38,6 +38,7 @@ void ReadFile(const std::filesystem::path& file, AnalyticsSettings& settings) {
   take("gameKey", settings.gameKey);
   take("secretKey", settings.secretKey);
   take("baseUrl", settings.baseUrl);
+  take("caFile", settings.caFile);
 }
 
 void ReadEnvironment(AnalyticsSettings& settings) {
@@ -47,6 +48,7 @@ void ReadEnvironment(AnalyticsSettings& settings) {
   take("LEAFGAME_GA_GAME_KEY", settings.gameKey);
   take("LEAFGAME_GA_SECRET_KEY", settings.secretKey);
   take("LEAFGAME_GA_BASE_URL", settings.baseUrl);
+  take("LEAFGAME_GA_CA_FILE", settings.caFile);
 }
 
 // Only the name and expected shape go into the log, never the value.
