@@ -35,7 +35,9 @@ std::unique_ptr<AnalyticsClient> Analytics::Uninstall() {
   return std::move(Installed().client);
 }
 
-void Analytics::Configure(AnalyticsClientOptions options) { Installed().configured = std::move(options); }
+void Analytics::Configure(std::optional<AnalyticsClientOptions> options) {
+  Installed().configured = std::move(options);
+}
 
 void Analytics::Initialize() {
   InstalledClient& installed = Installed();

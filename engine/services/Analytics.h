@@ -24,7 +24,8 @@ class Analytics {
 
   // What Initialize opens: the app's start-up sets it once the data
   // directory and the settings are known.
-  static void Configure(AnalyticsClientOptions options);
+  // None forgets it.
+  static void Configure(std::optional<AnalyticsClientOptions> options);
   // Starts analytics for the run, without arguments (keys and address come
   // from the configured settings): opens the configured client unless one is
   // installed, starts a session and the sender. Later calls do nothing;

@@ -64,10 +64,16 @@ SendResult FacebookUploader::Send(HttpClient& http, const std::vector<PendingEve
                                   const std::atomic<bool>* cancel) {
   const HttpResponse response = http.Post(RequestFor(rows), cancel);
   if (!response.Answered()) return {SendOutcome::Retry, response.error};
-  const SendOutcome outcome = OutcomeOfStatus(response.status);
+  SendOutcome outcome = OutcomeOfStatus(response.status);
   std::string detail = "HTTP " + std::to_string(response.status);
-  if (outcome == SendOutcome::Rejected) detail += ": " + response.body.substr(0, 300);
-  return {outcome, detail};
+  if (outcome != SendOutcome::Rejected) return {outcome, detail};
+  // The service answers a bad token with 400 and error code 190: that is a
+  // key problem, not a bad event, and the activations must stay.
+  const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+  if (answer.is_object() && answer.contains("error") && answer["error"].is_object() &&
+      answer["error"].value("code", 0) == 190)
+    return {SendOutcome::Unauthorized, detail};
+  return {outcome, detail + ": " + response.body.substr(0, 300)};
 }
 
 }  // namespace engine::services

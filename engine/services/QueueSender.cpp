@@ -10,11 +10,12 @@ namespace engine::services {
 
 SendOutcome OutcomeOfStatus(long status) {
   if (status >= 200 && status < 300) return SendOutcome::Accepted;
+  if (status == 400) return SendOutcome::Rejected;
   if (status == 401 || status == 403) return SendOutcome::Unauthorized;
   if (status == 413) return SendOutcome::TooLarge;
-  // Throttling and server trouble pass; so does no answer at all.
-  if (status == 0 || status == 408 || status == 429 || status >= 500) return SendOutcome::Retry;
-  return SendOutcome::Rejected;
+  // Anything else (no answer, throttling, server trouble, a 404 from a
+  // mistyped address) keeps the rows: only a 400 says they can never pass.
+  return SendOutcome::Retry;
 }
 
 QueueSender::QueueSender(std::filesystem::path database, std::string service, std::unique_ptr<Uploader> uploader,

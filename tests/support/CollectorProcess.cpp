@@ -48,6 +48,7 @@ CollectorProcess::CollectorProcess(const std::filesystem::path& dir, CollectorOp
                                    std::to_string(o.stallSeconds), "--server-offset",
                                    std::to_string(o.serverOffset)};
   if (!o.https) args.push_back("--http");
+  if (o.disabled) args.push_back("--disabled");
   if (!o.fail.empty()) args.insert(args.end(), {"--fail", o.fail});
   if (o.maxBody > 0) args.insert(args.end(), {"--max-body", std::to_string(o.maxBody)});
 

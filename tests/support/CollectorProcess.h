@@ -24,6 +24,7 @@ struct CollectorOptions {
   double stallSeconds = 2;
   long maxBody = 0;  // 0: the service's 1 MB
   int serverOffset = 0;
+  bool disabled = false;  // init answers enabled: false
 };
 
 // tools/collector run as a child process on 127.0.0.1, with its database and

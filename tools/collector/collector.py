@@ -255,7 +255,9 @@ class Handler(BaseHTTPRequestHandler):
         field = lambda name: form.get(name, [""])[0]
         if app_id != args.fb_app_id or not hmac.compare_digest(field("access_token"),
                                                                f"{args.fb_app_id}|{args.fb_client_token}"):
-            return self.answer(401, {"error": {"message": "Invalid OAuth access token.", "code": 190}}, "bad token")
+            # The service answers a bad token with 400 and error code 190.
+            return self.answer(400, {"error": {"message": "Invalid OAuth access token.", "type": "OAuthException",
+                                               "code": 190}}, "bad token")
         if field("event") != "CUSTOM_APP_EVENTS":
             return self.answer(400, {"error": {"message": "event must be CUSTOM_APP_EVENTS", "code": 100}}, "event")
         try:

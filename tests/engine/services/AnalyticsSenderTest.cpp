@@ -238,6 +238,21 @@ TEST_F(AnalyticsSenderTest, ACollectorWhoseCertificateIsNotTrustedGetsNothing) {
   EXPECT_NE(failed[0].find("certificate"), std::string::npos) << failed[0];
 }
 
+TEST_F(AnalyticsSenderTest, AnInitAnswerOfEnabledFalseKeepsEverythingQueued) {
+  CollectorOptions o = Https();
+  o.disabled = true;
+  CollectorProcess collector(collectorDir_.Path(), o);
+  auto client = OpenClient(collector.Url(), collector.CertFile().string());
+  AddLevels(*client, 1, 2);
+  client->StartSending();
+  std::this_thread::sleep_for(500ms);
+  client->StopSending(true);
+
+  EXPECT_EQ(client->PendingCount(), 3u);
+  EXPECT_TRUE(collector.Events().empty());
+  EXPECT_EQ(log_.Count("Analytics: the service asks for no events this session; they stay queued"), 1);
+}
+
 TEST_F(AnalyticsSenderTest, EventsAfterInitCarryTheServersClock) {
   CollectorOptions o = Https();
   o.serverOffset = 3600;

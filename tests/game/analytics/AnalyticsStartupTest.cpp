@@ -62,7 +62,7 @@ class AnalyticsStartupTest : public ::testing::Test {
   void TearDown() override {
     Social::Uninstall();
     Analytics::Uninstall();
-    Analytics::Configure({});
+    Analytics::Configure(std::nullopt);
   }
 
   RecordingSocialClient& InstallSocial(bool initialised) {
