@@ -14,6 +14,10 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/AnalyticsSettings.h"
+#include "engine/services/AmplitudeSettings.h"
+#include "engine/services/FacebookClient.h"
+#include "engine/services/FacebookSettings.h"
+#include "engine/services/SocialClient.h"
 #include "game/RegisterComponents.h"
 
 namespace app {
@@ -57,7 +61,9 @@ int Fail(const std::string& message) {
 }
 
 Startup::~Startup() {
-  engine::services::Analytics::Uninstall();
+  // The last sends are bounded by the clients' own short timeout.
+  engine::services::Analytics::Shutdown();
+  engine::services::Social::Uninstall();
   if (sink_) engine::Log::RemoveSink(sink_);
 }
 
@@ -86,13 +92,18 @@ std::string Startup::Prepare(const std::string& logFile, const std::filesystem::
   if (!engine::Assets::Get().SetRoot(assets))
     return "unusable assets folder '" + std::filesystem::absolute(assets).string() + "' (see the log above)";
 
-  using namespace engine::services;
-  auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
-  if (auto client = AnalyticsClient::Open(AnalyticsClientOptions::ForApp(settings))) {
-    client->StartSession();
-    Analytics::Install(std::move(client));
-  }
+  PrepareServices(assets / "settings");
   return {};
+}
+
+// The services start on the main scene's first frames (GAManager,
+// FacebookManager); here they only learn their settings.
+void Startup::PrepareServices(const std::filesystem::path& settings) {
+  using namespace engine::services;
+  Analytics::Configure(AnalyticsClientOptions::ForApp(AnalyticsSettings::Load(settings / "analytics.json")));
+  Social::Install(std::make_unique<FacebookClient>(
+      FacebookClientOptions::ForApp(FacebookSettings::Load(settings / "facebook.json"))));
+  AmplitudeSettings::SetProjectKey(AmplitudeSettings::Load(settings / "amplitude.json").apiKey);
 }
 
 void Startup::PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed) {

@@ -33,6 +33,8 @@ class Startup {
   static void PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed);
 
  private:
+  static void PrepareServices(const std::filesystem::path& settings);
+
   std::unique_ptr<std::ofstream> log_;
   int sink_ = 0;
 };

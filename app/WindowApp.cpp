@@ -13,6 +13,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Startup.h"
+#include "engine/services/Analytics.h"
 #include "app/WindowFrame.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
@@ -124,7 +125,10 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   engine::Engine engine;
   Startup::PrepareEngine(engine, o.seed);
   InstallDrawing(engine, renderer, ui);
-  window->SetPauseHandler([&engine](bool paused) { engine.SetApplicationPaused(paused); });
+  window->SetPauseHandler([&engine](bool paused) {
+    engine.SetApplicationPaused(paused);
+    engine::services::Analytics::OnApplicationPause(paused);
+  });
   Start start = StartScene(engine);
   if (start == Start::Failed) return Fail("the scene MainScene is missing or broken (see the log above)");
 

@@ -9,6 +9,9 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/ButtonActions.h"
 #include "engine/ui/RegisterUi.h"
+#include "game/analytics/AmplitudeManager.h"
+#include "game/analytics/FacebookManager.h"
+#include "game/analytics/GAManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SceneLoader.h"
@@ -56,6 +59,9 @@ void RegisterComponents() {
   ComponentRegistry::Register<RandomRipples>();
   ComponentRegistry::Register<DoorController>();
   ComponentRegistry::Register<PlayerLeavesTransmitter>();
+  ComponentRegistry::Register<GAManager>();
+  ComponentRegistry::Register<FacebookManager>();
+  ComponentRegistry::Register<AmplitudeManager>();
 
   using engine::ui::ButtonActions;
   ButtonActions::Register<GameController>("RestartButtonMenu", &GameController::RestartButtonMenu);

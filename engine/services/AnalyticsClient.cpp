@@ -11,7 +11,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
+#include "engine/services/ClockOffset.h"
+#include "engine/services/GameAnalyticsUploader.h"
 #include "engine/services/ProgressionEventId.h"
+#include "engine/services/QueueDatabase.h"
 #include "engine/services/SqliteDatabase.h"
 #include "engine/services/Uuid.h"
 
@@ -29,6 +32,7 @@ struct ClientStatements {
   SqliteStatement countEvents;
   SqliteStatement evictOldest;
   SqliteStatement selectEvents;
+  SqliteStatement clearState;
 };
 
 namespace {
@@ -36,31 +40,6 @@ namespace {
 constexpr std::size_t kMaxBuildLength = 32;
 constexpr const char* kService = "gameanalytics";
 const std::string kLogPrefix = "Analytics: ";
-
-// One table of pending events for every service; a sender takes the oldest
-// rows of its service, stamps them with a batch id while in flight, then
-// deletes them or clears the stamp.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS pending_events (
-  id            INTEGER PRIMARY KEY AUTOINCREMENT,
-  service       TEXT    NOT NULL,
-  session_id    TEXT    NOT NULL,
-  created_at    INTEGER NOT NULL,
-  payload       TEXT    NOT NULL,
-  attempt_count INTEGER NOT NULL DEFAULT 0,
-  batch_id      INTEGER
-);
-CREATE INDEX IF NOT EXISTS pending_events_by_batch ON pending_events (service, batch_id);
-CREATE TABLE IF NOT EXISTS client_state (
-  key   TEXT PRIMARY KEY,
-  value NOT NULL
-);
-CREATE TABLE IF NOT EXISTS progression_attempts (
-  event_base TEXT PRIMARY KEY,
-  starts     INTEGER NOT NULL
-);
-PRAGMA user_version = 1;
-)sql";
 
 ClientStatements PrepareStatements(SqliteDatabase& db) {
   return ClientStatements{
@@ -77,19 +56,22 @@ ClientStatements PrepareStatements(SqliteDatabase& db) {
       .insertEvent = db.Prepare(
           "INSERT INTO pending_events (service, session_id, created_at, payload, attempt_count, batch_id) "
           "VALUES (?, ?, ?, ?, 0, NULL)"),
-      .countEvents = db.Prepare("SELECT COUNT(*) FROM pending_events"),
+      .countEvents = db.Prepare(
+          "SELECT COUNT(*), COALESCE(SUM(length(payload)), 0) FROM pending_events WHERE service = 'gameanalytics'"),
       .evictOldest = db.Prepare(
-          "DELETE FROM pending_events WHERE id IN (SELECT id FROM pending_events ORDER BY id LIMIT ?)"),
+          "DELETE FROM pending_events WHERE id IN "
+          "(SELECT id FROM pending_events WHERE service = 'gameanalytics' ORDER BY id LIMIT ?)"),
       .selectEvents = db.Prepare(
           "SELECT id, service, session_id, created_at, payload, attempt_count, batch_id "
-          "FROM pending_events ORDER BY id LIMIT ?"),
+          "FROM pending_events WHERE service = 'gameanalytics' ORDER BY id LIMIT ?"),
+      .clearState = db.Prepare("DELETE FROM client_state WHERE key LIKE 'open_session_%'"),
   };
 }
 
 bool AllPrepared(const ClientStatements& s) {
   for (const SqliteStatement* statement :
        {&s.initState, &s.readState, &s.writeState, &s.countStart, &s.readStarts, &s.clearStarts, &s.insertEvent,
-        &s.countEvents, &s.evictOldest, &s.selectEvents})
+        &s.countEvents, &s.evictOldest, &s.selectEvents, &s.clearState})
     if (!statement->Ok()) return false;
   return true;
 }
@@ -117,48 +99,17 @@ bool QueryText(SqliteStatement& statement, std::string& value) {
   return ok;
 }
 
-bool Configure(SqliteDatabase& db) {
-  // WAL keeps an insert to a short append; NORMAL syncs at checkpoints only,
-  // which survives an app crash and costs a frame nothing.
-  return db.QueryText("PRAGMA journal_mode = WAL").has_value() && db.Execute("PRAGMA synchronous = NORMAL") &&
-         db.Execute("PRAGMA busy_timeout = 200") && db.Execute(kSchema);
-}
-
-void MoveAside(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path aside = path;
-  aside += ".corrupt";
-  std::filesystem::rename(path, aside, ec);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::filesystem::path extra = path;
-    extra += suffix;
-    std::filesystem::remove(extra, ec);
-  }
-}
-
-// Queued analytics are not worth a broken start: a file that is not a
-// database is set aside for a look and a fresh one begun.
-std::unique_ptr<SqliteDatabase> OpenConfigured(const std::filesystem::path& path, std::string& problem) {
-  for (int tries = 0; tries < 2; ++tries) {
-    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::Open(path, &problem);
-    if (!db) return nullptr;
-    if (Configure(*db)) return db;
-    problem = db->LastError();
-    if (!db->LastErrorIsCorruption()) return nullptr;
-    db.reset();
-    Log::Warning(kLogPrefix + path.filename().string() + " is not a usable database (" + problem +
-                 "); moved aside to " + path.filename().string() + ".corrupt");
-    MoveAside(path);
-  }
-  return nullptr;
-}
-
 int64_t UnixSeconds(WallClock::TimePoint moment) {
   return std::chrono::floor<std::chrono::seconds>(moment.time_since_epoch()).count();
 }
 
+struct SessionRef {
+  std::string id;
+  int64_t num = 0;
+};
+
 // The fields the service wants on every event.
-nlohmann::json DefaultAnnotations(const AnalyticsClient& client, int64_t clientTs) {
+nlohmann::json DefaultAnnotations(const AnalyticsClient& client, int64_t clientTs, const SessionRef& session) {
   const AnalyticsClientOptions& options = client.Options();
   nlohmann::json annotations = {
       {"v", 2},
@@ -169,8 +120,8 @@ nlohmann::json DefaultAnnotations(const AnalyticsClient& client, int64_t clientT
       {"os_version", options.device.osVersion},
       {"manufacturer", options.device.manufacturer},
       {"platform", options.device.platform},
-      {"session_id", client.SessionId()},
-      {"session_num", client.SessionNum()},
+      {"session_id", session.id},
+      {"session_num", session.num},
   };
   if (!options.build.empty()) annotations["build"] = options.build;
   return annotations;
@@ -178,13 +129,26 @@ nlohmann::json DefaultAnnotations(const AnalyticsClient& client, int64_t clientT
 
 std::string ProgressionPayload(const AnalyticsClient& client, const std::string& eventId, std::optional<int32_t> score,
                                std::optional<int64_t> attemptNum, int64_t clientTs) {
-  nlohmann::json event = DefaultAnnotations(client, clientTs);
+  nlohmann::json event = DefaultAnnotations(client, clientTs, {client.SessionId(), client.SessionNum()});
   event["category"] = "progression";
   event["event_id"] = eventId;
   if (score) event["score"] = *score;
   if (attemptNum) event["attempt_num"] = *attemptNum;
   // Device strings come from the system; never let odd bytes throw here.
   return event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Dump(const nlohmann::json& event) {
+  return event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// "user" starts a session; session_end carries its length in seconds.
+std::string SessionPayload(const AnalyticsClient& client, const SessionRef& session, int64_t clientTs,
+                           std::optional<int64_t> length) {
+  nlohmann::json event = DefaultAnnotations(client, clientTs, session);
+  event["category"] = length ? "session_end" : "user";
+  if (length) event["length"] = std::max<int64_t>(*length, 0);
+  return Dump(event);
 }
 
 std::optional<ProgressionEventId> IdFromTiers(ProgressionStatus status, std::string_view progression01,
@@ -207,6 +171,7 @@ AnalyticsClientOptions AnalyticsClientOptions::ForApp(AnalyticsSettings service)
   options.databasePath = Application::PersistentDataPath() / "analytics.db";
   options.build = Application::Version();
   options.device = DeviceInfo::Detect();
+  options.sender.http.caFile = service.caFile;
   options.service = std::move(service);
   return options;
 }
@@ -219,7 +184,7 @@ std::unique_ptr<AnalyticsClient> AnalyticsClient::Open(AnalyticsClientOptions op
   }
   const std::string name = options.databasePath.filename().string();
   std::string problem;
-  std::unique_ptr<SqliteDatabase> db = OpenConfigured(options.databasePath, problem);
+  std::unique_ptr<SqliteDatabase> db = OpenQueueDatabase(options.databasePath, true, problem);
   if (!db) {
     Log::Error(kLogPrefix + "cannot open " + name + " (" + problem + "); analytics events are not kept");
     return nullptr;
@@ -236,9 +201,11 @@ std::unique_ptr<AnalyticsClient> AnalyticsClient::Open(AnalyticsClientOptions op
 AnalyticsClient::AnalyticsClient(AnalyticsClientOptions options, std::unique_ptr<SqliteDatabase> db)
     : options_(std::move(options)),
       db_(std::move(db)),
-      statements_(std::make_unique<ClientStatements>(PrepareStatements(*db_))) {}
+      statements_(std::make_unique<ClientStatements>(PrepareStatements(*db_))),
+      offset_(std::make_shared<ClockOffset>()) {}
 
-AnalyticsClient::~AnalyticsClient() = default;
+// The sender goes first: it must not outlive the options it reads.
+AnalyticsClient::~AnalyticsClient() { sender_.reset(); }
 
 bool AnalyticsClient::LoadState() {
   ClientStatements& s = *statements_;
@@ -246,16 +213,83 @@ bool AnalyticsClient::LoadState() {
   return transaction.Began() && RunOnce(s.initState.Bind(1, "user_id").Bind(2, RandomUuid())) &&
          RunOnce(s.initState.Bind(1, "session_num").Bind(2, int64_t{0})) &&
          QueryText(s.readState.Bind(1, "user_id"), userId_) &&
-         QueryInt64(s.readState.Bind(1, "session_num"), sessionNum_) && transaction.Commit();
+         QueryInt64(s.readState.Bind(1, "session_num"), sessionNum_) && EndInterruptedSession() &&
+         transaction.Commit();
+}
+
+// A run that ended without closing its session (a crash, a kill) left the
+// session's id, start and last activity behind: its session_end goes now.
+bool AnalyticsClient::EndInterruptedSession() {
+  ClientStatements& s = *statements_;
+  SessionRef open;
+  int64_t start = 0;
+  int64_t lastActivity = 0;
+  if (!QueryText(s.readState.Bind(1, "open_session_id"), open.id) ||
+      !QueryInt64(s.readState.Bind(1, "open_session_num"), open.num) ||
+      !QueryInt64(s.readState.Bind(1, "open_session_start"), start) ||
+      !QueryInt64(s.readState.Bind(1, "open_session_last_activity"), lastActivity))
+    return false;
+  if (open.id.empty()) return true;
+  const int64_t end = std::max(start, lastActivity);
+  return RunOnce(s.insertEvent.Bind(1, kService).Bind(2, open.id).Bind(3, end).Bind(
+             4, SessionPayload(*this, open, ClientTs(end), end - start))) &&
+         RunOnce(s.clearState);
+}
+
+int64_t AnalyticsClient::ClientTs(int64_t now) const { return now + offset_->Seconds(); }
+
+bool AnalyticsClient::EnqueueSessionEvent(const std::string& payload, int64_t now) {
+  SqliteTransaction transaction(*db_);
+  return transaction.Began() && Enqueue(payload, now) && EvictOverflow() && transaction.Commit();
 }
 
 void AnalyticsClient::StartSession() {
+  EndSession();
+  ClientStatements& s = *statements_;
   const int64_t next = sessionNum_ + 1;
-  // A count that fails to persist still counts for this run.
-  if (!RunOnce(statements_->writeState.Bind(1, "session_num").Bind(2, next)))
-    Log::Warning(kLogPrefix + "could not store the session count (" + db_->LastError() + ")");
+  const int64_t now = UnixSeconds(WallClock::UtcNow());
   sessionNum_ = next;
   sessionId_ = RandomUuid();
+  sessionStart_ = now;
+  // A count that fails to persist still counts for this run.
+  const bool stored = RunOnce(s.writeState.Bind(1, "session_num").Bind(2, next)) &&
+                      RunOnce(s.writeState.Bind(1, "open_session_id").Bind(2, sessionId_)) &&
+                      RunOnce(s.writeState.Bind(1, "open_session_num").Bind(2, next)) &&
+                      RunOnce(s.writeState.Bind(1, "open_session_start").Bind(2, now)) &&
+                      EnqueueSessionEvent(SessionPayload(*this, {sessionId_, next}, ClientTs(now), std::nullopt), now);
+  if (!stored) Log::Warning(kLogPrefix + "could not store the session start (" + db_->LastError() + ")");
+  if (sender_) sender_->NewSession();
+}
+
+void AnalyticsClient::EndSession() {
+  if (sessionId_.empty()) return;
+  const int64_t now = UnixSeconds(WallClock::UtcNow());
+  const bool stored =
+      EnqueueSessionEvent(SessionPayload(*this, {sessionId_, sessionNum_}, ClientTs(now), now - sessionStart_), now) &&
+      RunOnce(statements_->clearState);
+  if (!stored) Log::Warning(kLogPrefix + "could not queue the session end (" + db_->LastError() + ")");
+  sessionId_.clear();
+}
+
+bool AnalyticsClient::StartSending() {
+  if (sender_) return true;
+  if (!options_.service.HasKeys()) {
+    Log::Info(kLogPrefix + "no game key and secret key set; events stay queued and nothing is sent");
+    return false;
+  }
+  sender_ = std::make_unique<QueueSender>(
+      options_.databasePath, kService,
+      std::make_unique<GameAnalyticsUploader>(options_.service, options_.device, offset_), options_.sender);
+  return true;
+}
+
+void AnalyticsClient::Flush() {
+  if (sender_) sender_->FlushSoon();
+}
+
+void AnalyticsClient::StopSending(bool lastFlush) {
+  if (sender_) sender_->Stop(lastFlush);
+  sender_.reset();
 }
 
 bool AnalyticsClient::AddProgressionEvent(ProgressionStatus status, std::string_view progression01,
@@ -270,11 +304,12 @@ bool AnalyticsClient::AddProgressionEvent(ProgressionStatus status, std::string_
   }
   if (sessionId_.empty()) StartSession();
   const int64_t now = UnixSeconds(WallClock::UtcNow());
+  const int64_t clientTs = ClientTs(now);
 
   SqliteTransaction transaction(*db_);
   std::optional<int64_t> attemptNum;
   const bool stored = transaction.Began() && CountAttempt(status, id->base, attemptNum) &&
-                      Enqueue(ProgressionPayload(*this, id->eventId, score, attemptNum, now), now) &&
+                      Enqueue(ProgressionPayload(*this, id->eventId, score, attemptNum, clientTs), now) &&
                       EvictOverflow() && transaction.Commit();
   if (!stored) Log::Warning(kLogPrefix + "could not queue " + id->eventId + " (" + db_->LastError() + ")");
   return stored;
@@ -291,21 +326,36 @@ bool AnalyticsClient::CountAttempt(ProgressionStatus status, const std::string& 
   return status != ProgressionStatus::Complete || RunOnce(s.clearStarts.Bind(1, base));
 }
 
+// Every event also marks the open session as alive until now, for the
+// session_end of a run that never got to close it.
 bool AnalyticsClient::Enqueue(const std::string& payload, int64_t createdAt) {
-  return RunOnce(statements_->insertEvent.Bind(1, kService).Bind(2, sessionId_).Bind(3, createdAt).Bind(4, payload));
+  ClientStatements& s = *statements_;
+  return RunOnce(s.insertEvent.Bind(1, kService).Bind(2, sessionId_).Bind(3, createdAt).Bind(4, payload)) &&
+         RunOnce(s.writeState.Bind(1, "open_session_last_activity").Bind(2, createdAt));
 }
 
 bool AnalyticsClient::EvictOverflow() {
-  int64_t count = 0;
-  if (!QueryInt64(statements_->countEvents, count)) return false;
+  SqliteStatement& count = statements_->countEvents;
+  int64_t rows = 0;
+  int64_t bytes = 0;
+  if (count.Step()) {
+    rows = count.ColumnInt64(0);
+    bytes = count.ColumnInt64(1);
+  }
+  const bool ok = count.Ok();
+  count.Reset();
+  if (!ok) return false;
   const auto cap = static_cast<int64_t>(options_.maxPendingEvents);
-  if (count <= cap) return true;
+  const auto byteCap = static_cast<int64_t>(options_.maxPendingBytes);
+  if (rows <= cap && bytes <= byteCap) return true;
   if (!warnedTooLarge_) {
-    Log::Warning(kLogPrefix + "Database too large: more than " + std::to_string(cap) +
-                 " events pending; the oldest are dropped");
+    Log::Warning(kLogPrefix + "Database too large: more than " + std::to_string(cap) + " events or " +
+                 std::to_string(byteCap) + " bytes pending; the oldest are dropped");
     warnedTooLarge_ = true;
   }
-  return RunOnce(statements_->evictOldest.Bind(1, count - cap));
+  // Over the byte cap, the oldest tenth goes at once rather than row by row.
+  const int64_t excess = rows > cap ? rows - cap : std::max<int64_t>(rows / 10, 1);
+  return RunOnce(statements_->evictOldest.Bind(1, excess));
 }
 
 std::vector<PendingEvent> AnalyticsClient::PendingEvents(std::size_t limit) const {

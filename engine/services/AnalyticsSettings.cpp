@@ -36,6 +36,7 @@ void ReadJson(std::string_view text, const std::string& fileName, AnalyticsSetti
   take("gameKey", settings.gameKey);
   take("secretKey", settings.secretKey);
   take("baseUrl", settings.baseUrl);
+  take("caFile", settings.caFile);
 }
 
 // The file's text, or none (with the warning given) when it is not a
@@ -67,6 +68,7 @@ void ReadEnvironment(AnalyticsSettings& settings) {
   take("LEAFGAME_GA_GAME_KEY", settings.gameKey);
   take("LEAFGAME_GA_SECRET_KEY", settings.secretKey);
   take("LEAFGAME_GA_BASE_URL", settings.baseUrl);
+  take("LEAFGAME_GA_CA_FILE", settings.caFile);
 }
 
 // Only the name and expected shape go into the log, never the value.

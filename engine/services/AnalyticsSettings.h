@@ -14,12 +14,15 @@ struct AnalyticsSettings {
   std::string gameKey;    // 32 hexadecimal characters
   std::string secretKey;  // 40 hexadecimal characters
   std::string baseUrl = "https://api.gameanalytics.com";
+  // A PEM file trusted besides the system store, for a local collector.
+  std::string caFile;
 
   bool HasKeys() const { return !gameKey.empty() && !secretKey.empty(); }
 
-  // Reads {"gameKey": "...", "secretKey": "...", "baseUrl": "..."} from file
-  // when it exists (every field optional), then lets LEAFGAME_GA_GAME_KEY,
-  // LEAFGAME_GA_SECRET_KEY and LEAFGAME_GA_BASE_URL override each field. An
+  // Reads {"gameKey": "...", "secretKey": "...", "baseUrl": "...",
+  // "caFile": "..."} from file when it exists (every field optional), then
+  // lets LEAFGAME_GA_GAME_KEY, LEAFGAME_GA_SECRET_KEY, LEAFGAME_GA_BASE_URL
+  // and LEAFGAME_GA_CA_FILE override each field. An
   // unreadable file or a key of the wrong shape gives one warning line and
   // leaves that field empty.
   // Anything but a regular file of at most kMaxFileSize bytes is refused the

@@ -285,6 +285,9 @@ def main_scene():
         {"name": "GameController", "id": "gameController",
          "components": [{"type": "GameController", "cameraBrain": "mainCamera", "finishCam": "finishCam"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+        {"name": "GameAnalytics", "components": [{"type": "GAManager"}]},
+        {"name": "FacebookManager", "components": [{"type": "FacebookManager"}]},
+        {"name": "AmplitudeManager", "components": [{"type": "AmplitudeManager"}]},
         {"name": "ObjectPooler", "components": [{"type": "ObjectPooler", "itemsToPool": [
             {"objectToPool": "Leaf", "amountToPool": POOL_LEAVES, "shouldExpand": True, "isParticleSystem": False},
             {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]}]},

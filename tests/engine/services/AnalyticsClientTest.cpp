@@ -55,9 +55,12 @@ class AnalyticsClientTest : public ::testing::Test {
 
   fs::path DatabasePath() const { return dir_.Path() / "analytics.db"; }
 
+  // The queued progression events; the session events around them are
+  // tested on their own.
   static std::vector<json> Payloads(const AnalyticsClient& client) {
     std::vector<json> payloads;
-    for (const PendingEvent& e : client.PendingEvents(1000)) payloads.push_back(json::parse(e.payload));
+    for (const PendingEvent& e : client.PendingEvents(1000))
+      if (json event = json::parse(e.payload); event["category"] == "progression") payloads.push_back(event);
     return payloads;
   }
 
@@ -71,8 +74,10 @@ TEST_F(AnalyticsClientTest, QueuesAProgressionEventWithTheDefaultAnnotations) {
 
   ASSERT_TRUE(client->AddProgressionEvent(ProgressionStatus::Start, "0.1.0", std::nullopt, std::nullopt, 3));
 
-  const std::vector<PendingEvent> rows = client->PendingEvents(10);
-  ASSERT_EQ(rows.size(), 1u);
+  std::vector<PendingEvent> rows = client->PendingEvents(10);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(json::parse(rows[0].payload)["category"], "user");
+  rows.erase(rows.begin());
   EXPECT_EQ(rows[0].service, "gameanalytics");
   EXPECT_EQ(rows[0].sessionId, client->SessionId());
   EXPECT_EQ(rows[0].createdAt, kNowUnix);
@@ -191,7 +196,7 @@ TEST_F(AnalyticsClientTest, AFileThatIsNotADatabaseIsMovedAsideAndReplaced) {
   EXPECT_TRUE(fs::exists(dir_.Path() / "analytics.db.corrupt"));
   EXPECT_EQ(log_.StartingWith("Analytics: analytics.db is not a usable database").size(), 1u);
   EXPECT_TRUE(client->AddProgressionEvent(ProgressionStatus::Start, "w1"));
-  EXPECT_EQ(client->PendingCount(), 1u);
+  EXPECT_EQ(Payloads(*client).size(), 1u);
 }
 
 TEST_F(AnalyticsClientTest, NoClientWhenTheDatabaseCannotBeCreated) {

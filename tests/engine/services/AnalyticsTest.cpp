@@ -34,10 +34,11 @@ TEST_F(AnalyticsTest, TheInstalledClientReceivesTheEvents) {
 
   Analytics::AddProgressionEvent(ProgressionStatus::Complete, "0.1.0", std::nullopt, std::nullopt, 2);
 
-  EXPECT_EQ(Analytics::Instance()->PendingCount(), 1u);
+  // The session's start and the event.
+  EXPECT_EQ(Analytics::Instance()->PendingCount(), 2u);
   std::unique_ptr<AnalyticsClient> client = Analytics::Uninstall();
   EXPECT_EQ(Analytics::Instance(), nullptr);
-  EXPECT_EQ(client->PendingCount(), 1u);
+  EXPECT_EQ(client->PendingCount(), 2u);
 }
 
 }  // namespace

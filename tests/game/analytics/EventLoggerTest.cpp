@@ -50,7 +50,8 @@ class EventLoggerTest : public ::testing::Test {
 
   std::vector<json> Sent() const {
     std::vector<json> events;
-    for (const auto& row : Analytics::Instance()->PendingEvents(100)) events.push_back(json::parse(row.payload));
+    for (const auto& row : Analytics::Instance()->PendingEvents(100))
+      if (json event = json::parse(row.payload); event["category"] == "progression") events.push_back(event);
     return events;
   }
 
