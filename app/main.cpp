@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/LevelCheck.h"
 #include "app/Startup.h"
 #include "app/WindowApp.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,8 @@ struct Options {
   std::string logFile;
   std::optional<uint64_t> seed;
   std::string screenshot;
+  bool checkLevels = false;
+  std::string csv;
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -60,7 +63,17 @@ int main(int argc, char** argv) {
   cli.add_option("--log-file", o.logFile, "Write the engine log to this file, one line per entry");
   cli.add_option("--seed", o.seed, "Seed of the random generator");
   cli.add_option("--screenshot", o.screenshot, "With a window: write a PNG of the last frame drawn");
+  auto* check = cli.add_flag("--check-levels", o.checkLevels,
+                             "Play every level template headless with the built-in player and print a table");
+  cli.add_option("--csv", o.csv, "With --check-levels: also write the table to this CSV file")->needs(check);
   CLI11_PARSE(cli, argc, argv);
+
+  if (o.checkLevels) {
+    if (o.frames >= 0 || o.autoplay || o.quitAfterLevels > 0 || !o.screenshot.empty() || !o.dataDir.empty())
+      return Fail("--check-levels plays every level itself, headless, in a temporary data directory; "
+                  "it takes no --frames, --autoplay, --quit-after-levels, --screenshot or --data-dir");
+    return app::RunLevelCheck({o.assets, o.logFile, o.csv, o.seed});
+  }
 
   if (!o.headless) {
     if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,
