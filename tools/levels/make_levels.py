@@ -29,16 +29,16 @@ GATE_GAP = 1.9                   # gate stands this far past an area's end (clea
 # so an area's time grows with its width times its depth. With these values
 # the built-in player finishes level 1 in about 43 s (a new player, 1.4 times
 # as long, in about a minute) and each later level some 5 s later than the
-# one before, level 5 in about 63 s. `leafgame --check-levels` prints what
-# each level plays like. Level 5 holds the most leaves (about 12,000).
+# one before, level 5 in about 60 s. `leafgame --check-levels` prints what
+# each level plays like. Level 5 holds the most leaves (about 11,300).
 LEVELS = {
     1: (11.5, 0.38),
-    2: (12.3, 0.35),
-    3: (13.1, 0.33),
-    4: (13.7, 0.31),
-    5: (14.4, 0.28),
+    2: (12.1, 0.35),
+    3: (12.7, 0.33),
+    4: (13.3, 0.31),
+    5: (14.0, 0.28),
 }
-POOL_LEAVES = 12500
+POOL_LEAVES = 12000
 
 # The machine: its speed, how much it slows while gathering, and its mouth
 # (the trigger that swallows leaves), as wide as the intake drawn in front.
