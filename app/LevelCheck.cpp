@@ -35,8 +35,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kStallSeconds = 30;
 // Game seconds after the start at which a level counts as not finishable.
 constexpr double kLimitSeconds = 600;
-// Frames, paused or not, after which the run gives up (a level never started).
+// Frames, paused or not, after which the run gives up.
 constexpr long kFrameLimit = 60L * 60 * 20;
+// The built-in player touches the joystick within its first frames; a level
+// it has not started by then is one it cannot play.
+constexpr int64_t kStartFrames = 600;
 
 std::string TemplateName(int number) { return "ObjectsLevel" + std::to_string(number); }
 
@@ -165,7 +168,11 @@ bool LevelRun::Observe() {
   }
   double now = engine::Time::GameTime();
   if (!start_ && game::GameController::Instance->IsLevelStarted()) start_ = lastProgress_ = now;
-  if (!start_) return true;
+  if (!start_) {
+    if (engine::Time::FrameCount() < kStartFrames) return true;
+    GiveUp("the built-in player never started the level: it cannot play a level of this kind yet");
+    return false;
+  }
   if (Ended(now)) return false;
   if (level && !row_.figures) return ObserveLeafLevel(*level, now);
   return ObserveReportedLevel(now);

@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
 
   if (o.checkLevels) {
     if (o.frames >= 0 || o.autoplay || o.quitAfterLevels > 0 || !o.screenshot.empty() || !o.dataDir.empty())
-      return Fail("--check-levels plays every level itself, headless, in a temporary data directory; "
-                  "it takes no --frames, --autoplay, --quit-after-levels, --screenshot or --data-dir");
+      return Fail(
+          "--check-levels plays every level itself, headless, in a temporary data directory; "
+          "it takes no --frames, --autoplay, --quit-after-levels, --screenshot or --data-dir");
     return app::RunLevelCheck({o.assets, o.logFile, o.csv, o.seed});
   }
 
