@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,7 @@ void LevelRun::Begin(game::LevelController* level) {
     reporter_ = dynamic_cast<engine::Component*>(reporter);
     row_.figures = reporter->CheckFigures();
     row_.kind = row_.figures->kind;
+    if (!row_.figures->problem.empty()) row_.problems.push_back(row_.figures->problem);
     return;
   }
   if (!level || level->leavesSpawners.empty()) {
@@ -125,8 +127,8 @@ bool LevelRun::ObserveReportedLevel(double now) {
   const game::ILevelCheck* reporter = AsReporter(reporter_.Get());
   if (!reporter) return true;
   row_.figures = reporter->CheckFigures();
-  if (!row_.figures->problem.empty()) {
-    GiveUp(row_.figures->problem);
+  if (const std::string& problem = row_.figures->problem; !problem.empty()) {
+    if (std::find(row_.problems.begin(), row_.problems.end(), problem) == row_.problems.end()) GiveUp(problem);
     return false;
   }
   if (row_.figures->lost) {
