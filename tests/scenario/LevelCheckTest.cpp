@@ -146,8 +146,12 @@ TEST_F(LevelCheckMistakesTest, EachMistakeFailsTheCheckNamingTheLevelAndTheCause
        {"components",
         {{{"type", "MeshFilter"}, {"mesh", "Cube"}}, {{"type", "MeshRenderer"}, {"material", "Default"}}}}});
   Write(2, two);
-  // Level 3: too few leaves in area 3 to reach three pass amounts.
+  // Level 3: an invisible hedge over area 1, and too few leaves in area 3 to
+  // reach three pass amounts.
   nlohmann::json three = Read(3);
+  three["children"].push_back({{"name", "Hedge"},
+                               {"position", {0, 1.83, 10}},
+                               {"components", {{{"type", "BoxCollider"}, {"size", {2, 1, 2}}}}}});
   for (auto& c : Child(three, "Area3")["components"])
     if (c["type"] == "LeavesSpawner") c["amount"] = 10;
   Write(3, three);
@@ -164,6 +168,8 @@ TEST_F(LevelCheckMistakesTest, EachMistakeFailsTheCheckNamingTheLevelAndTheCause
            std::string(" leaves off the yard"),
            std::string("ObjectsLevel2: area 3: "),
            std::string(" leaves beyond the machine's reach (past z = 75.8)"),
+           std::string("ObjectsLevel3: area 1: "),
+           std::string(" leaves inside Hedge"),
            std::string("ObjectsLevel3: the built-in player collected "),
            std::string("ObjectsLevel4 does not load and counts as missing"),
            std::string("ObjectsLevel5 is never played: ObjectsLevel4 is missing or broken"),
