@@ -23,9 +23,9 @@ namespace app {
 namespace {
 
 constexpr int kFingerId = 1;
-// Rows overlap by a fifth of the mouth's width, so a slightly crooked row
-// still leaves no strip behind.
-constexpr float kRowOverlap = 0.8f;
+// Rows lie four fifths of the mouth's width apart: they overlap by a fifth,
+// so a slightly crooked row still leaves no strip behind.
+constexpr float kRowPitch = 0.8f;
 
 // How far the mouth reaches ahead of the machine's centre, and its width.
 struct Mouth {
@@ -128,7 +128,7 @@ void AutoPlayer::PlanArea(int area) {
   plannedArea_ = area;
   glm::vec3 lo = bounds->BottomLeftCorner, hi = bounds->TopRightCorner;
   Mouth mouth = MouthOf(*game::PlayerController::Instance);
-  float rowSpacing = mouth.width * kRowOverlap;
+  float rowSpacing = mouth.width * kRowPitch;
   bool leftToRight = true;
   for (float z = lo.z + 0.8f; z < hi.z + rowSpacing * 0.5f; z += rowSpacing) {
     float rowZ = std::min(z, hi.z - 0.4f);
