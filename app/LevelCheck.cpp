@@ -295,7 +295,7 @@ int RunLevelCheck(const LevelCheckOptions& options) {
   int status = 0;
   {
     Startup startup;
-    if (std::string problem = startup.Prepare(options.logFile, dataDir, options.assets); !problem.empty()) {
+    if (std::string problem = startup.Prepare(options.logFile, dataDir, options.assets, false); !problem.empty()) {
       status = Fail(problem);
     } else {
       int count = CountTemplates(options.seed);

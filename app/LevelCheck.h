@@ -18,8 +18,9 @@ struct LevelCheckOptions {
 
 // leafgame --check-levels: plays every level template, each in a fresh main
 // scene, with the built-in player through the real input path, and prints
-// one row per level. The run keeps its save file and analytics queue in a
-// temporary data directory, so the player's own data is never touched.
+// one row per level. The run keeps its save file in a temporary data
+// directory and opens no analytics client, so neither the player's own data
+// nor the analytics service sees the levels it plays.
 // Returns the exit status: 0 when every level finished with every leaf in
 // reach, 1 when one did not (the reasons are printed under the table), 2 when
 // the check could not run at all (unusable assets, an unwritable CSV file).

@@ -38,7 +38,7 @@ Startup::~Startup() {
 }
 
 std::string Startup::Prepare(const std::string& logFile, const std::filesystem::path& dataDir,
-                             const std::string& assetsOption) {
+                             const std::string& assetsOption, bool analytics) {
   if (!logFile.empty()) {
     log_ = std::make_unique<std::ofstream>(logFile, std::ios::trunc);
     if (!*log_) return "cannot write the log file '" + logFile + "'";
@@ -58,6 +58,7 @@ std::string Startup::Prepare(const std::string& logFile, const std::filesystem::
   std::filesystem::path assets = assetsOption.empty() ? DefaultAssets() : std::filesystem::path(assetsOption);
   if (!engine::Assets::Get().SetRoot(assets)) return "unusable assets folder '" + assets.string() + "'";
 
+  if (!analytics) return {};
   using namespace engine::services;
   auto settings = AnalyticsSettings::Load(assets / "settings" / "analytics.json");
   if (auto client = AnalyticsClient::Open(AnalyticsClientOptions::ForApp(settings))) {
