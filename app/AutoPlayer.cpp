@@ -14,6 +14,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
+#include "game/leaves/LeafCollector.h"
 #include "game/leaves/LeavesSpawner.h"
 #include "game/leaves/LevelController.h"
 #include "game/leaves/PlayerController.h"
@@ -23,10 +24,23 @@ namespace app {
 namespace {
 
 constexpr int kFingerId = 1;
-// How far the mouth reaches ahead of the machine's centre, and the width of
-// road it clears.
-constexpr float kMouthAhead = 1.6f;
-constexpr float kRowSpacing = 2.4f;
+// Rows lie four fifths of the mouth's width apart: they overlap by a fifth,
+// so a slightly crooked row still leaves no strip behind.
+constexpr float kRowPitch = 0.8f;
+
+// How far the mouth reaches ahead of the machine's centre, and its width.
+struct Mouth {
+  float ahead = 1.6f;
+  float width = 3.0f;
+};
+
+Mouth MouthOf(const game::PlayerController& machine) {
+  auto* collector = machine.gameObject().GetComponentInChildren<game::LeafCollector>();
+  auto* box = collector ? collector->GetComponent<engine::BoxCollider>() : nullptr;
+  if (!box) return {};
+  const engine::Transform& t = collector->transform();
+  return {t.LocalPosition().z + box->center.z * t.LocalScale().z, box->size.x * t.LocalScale().x};
+}
 
 int OpenArea(const game::PlayerController& p) {
   if (p.ClampPosZ > game::LevelController::Area2ClampZ + 0.01f) return 2;
@@ -114,10 +128,12 @@ void AutoPlayer::PlanArea(int area) {
   if (!bounds) return;
   plannedArea_ = area;
   glm::vec3 lo = bounds->BottomLeftCorner, hi = bounds->TopRightCorner;
+  Mouth mouth = MouthOf(*game::PlayerController::Instance);
+  float rowSpacing = mouth.width * kRowPitch;
   bool leftToRight = true;
-  for (float z = lo.z + 0.8f; z < hi.z + kRowSpacing * 0.5f; z += kRowSpacing) {
+  for (float z = lo.z + 0.8f; z < hi.z + rowSpacing * 0.5f; z += rowSpacing) {
     float rowZ = std::min(z, hi.z - 0.4f);
-    float a = lo.x - kMouthAhead + 0.6f, b = hi.x + kMouthAhead - 0.6f;
+    float a = lo.x - mouth.ahead + 0.6f, b = hi.x + mouth.ahead - 0.6f;
     route_.push_back({leftToRight ? a : b, 0, rowZ});
     route_.push_back({leftToRight ? b : a, 0, rowZ});
     leftToRight = !leftToRight;

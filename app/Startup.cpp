@@ -68,7 +68,7 @@ Startup::~Startup() {
 }
 
 std::string Startup::Prepare(const std::string& logFile, const std::filesystem::path& dataDir,
-                             const std::string& assetsOption) {
+                             const std::string& assetsOption, bool analytics) {
   if (!logFile.empty()) {
     log_ = std::make_unique<std::ofstream>(logFile, std::ios::trunc);
     if (!*log_) return "cannot write the log file '" + logFile + "'";
@@ -92,7 +92,8 @@ std::string Startup::Prepare(const std::string& logFile, const std::filesystem::
   if (!engine::Assets::Get().SetRoot(assets))
     return "unusable assets folder '" + std::filesystem::absolute(assets).string() + "' (see the log above)";
 
-  PrepareServices(assets / "settings");
+  // The level check plays levels no player played: it reports nothing.
+  if (analytics) PrepareServices(assets / "settings");
   return {};
 }
 

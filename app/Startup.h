@@ -25,8 +25,11 @@ class Startup {
   Startup(const Startup&) = delete;
   Startup& operator=(const Startup&) = delete;
 
-  // An empty string on success, else what is wrong, for the user.
-  std::string Prepare(const std::string& logFile, const std::filesystem::path& dataDir, const std::string& assets);
+  // An empty string on success, else what is wrong, for the user. Without
+  // analytics no client is opened: the level check's played levels must not
+  // reach the analytics service as a player's progress.
+  std::string Prepare(const std::string& logFile, const std::filesystem::path& dataDir, const std::string& assets,
+                      bool analytics = true);
 
   // Seeds the random generator, resets time, registers the game's components
   // and gives engine the game's scene systems.

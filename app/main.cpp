@@ -15,6 +15,7 @@
 
 #include "app/Arguments.h"
 #include "app/AutoPlayer.h"
+#include "app/LevelCheck.h"
 #include "app/Startup.h"
 #include "app/WindowApp.h"
 #include "engine/core/Engine.h"
@@ -34,6 +35,8 @@ struct Options {
   std::string logFile;
   std::optional<uint64_t> seed;
   std::string screenshot;
+  bool checkLevels = false;
+  std::string csv;
 };
 
 // A level takes the built-in player a few minutes of game time at most.
@@ -68,7 +71,18 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", o.seed, "Seed of the random generator")
       ->check(app::WholeNumber(0, std::numeric_limits<uint64_t>::max()));
   cli.add_option("--screenshot", o.screenshot, "With a window: write a PNG of the last frame drawn");
+  auto* check = cli.add_flag("--check-levels", o.checkLevels,
+                             "Play every level template headless with the built-in player and print a table");
+  cli.add_option("--csv", o.csv, "With --check-levels: also write the table to this CSV file")->needs(check);
   if (auto status = app::ParseArguments(cli, argc, argv)) return *status;
+
+  if (o.checkLevels) {
+    if (o.frames >= 0 || o.autoplay || o.quitAfterLevels > 0 || !o.screenshot.empty() || !o.dataDir.empty())
+      return Fail(
+          "--check-levels plays every level itself, headless, in a temporary data directory; "
+          "it takes no --frames, --autoplay, --quit-after-levels, --screenshot or --data-dir");
+    return app::RunLevelCheck({o.assets, o.logFile, o.csv, o.seed});
+  }
 
   if (!o.headless) {
     if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,

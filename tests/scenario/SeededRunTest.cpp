@@ -115,8 +115,8 @@ class SeededRunTest : public testing_support::GameFixture {
 };
 
 TEST_F(SeededRunTest, LevelOneWithSeed1234PlaysOutAsRecorded) {
-  const std::vector<uint64_t> recorded = {0x89563bd49b197479ull, 0x1ddf75ccad422843ull, 0x15aa90837f99611eull,
-                                          0x292c4ccc564913deull, 0x00ec3dff9ed4058eull};
+  const std::vector<uint64_t> recorded = {0x5b377bcfc8f38425ull, 0x4357f32191b8a4feull, 0x9510b004fe2de57full,
+                                          0xcaa607b312698b8bull, 0xb4a9ae3c4801255bull};
   const std::vector<uint64_t> played = Play(1234);
   EXPECT_GT(PlayerController::Instance->leavesCollected, 100)
       << "the drive should swallow leaves; the machine is at " << PlayerController::Instance->transform().Position().z;

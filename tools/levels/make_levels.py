@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the game's scene documents: the main scene, the leaf level
-templates and the small templates they use (leaf, ripple, gate), plus the
+templates and the small templates they use (leaf, flying leaf, ripple), plus the
 project settings. The level pictures come from tools/pictures.
 
 Run from anywhere:  python3 tools/levels/make_levels.py
@@ -19,15 +19,32 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
 GROUND_Y = 1.33          # the yard's surface; leaves lie at 1.38
-AREA_WIDTH = 16.0
-AREA_DEPTH = 24.0
+AREA_ASPECT = 1.5        # depth / width: the pictures are 2:3, drawn upright
 AREA_ENDS = [21.0, 47.3, 73.7]   # forward limits of the machine per open area
 GATE_GAP = 1.9                   # gate stands this far past an area's end (clear of the intake)
 
-# Leaf spacing per level: the grid gets finer as levels go on. Level 5 holds
-# the most leaves (about 18,700).
-LEVELS = {1: 0.40, 2: 0.36, 3: 0.32, 4: 0.28, 5: 0.25}
-POOL_LEAVES = 19000
+# Per level: the areas' width (their depth follows from the pictures' shape)
+# and the leaf spacing. This sets the pace: the built-in player clears rows
+# 2.9 m apart (the mouth below, less an overlap) at 6.8 m/s while gathering,
+# so an area's time grows with its width times its depth. With these values
+# the built-in player finishes level 1 in about 43 s (a new player, 1.4 times
+# as long, in about a minute) and each later level some 5 s later than the
+# one before, level 5 in about 60 s. `leafgame --check-levels` prints what
+# each level plays like. Level 5 holds the most leaves (about 11,300).
+LEVELS = {
+    1: (11.5, 0.38),
+    2: (12.1, 0.35),
+    3: (12.7, 0.33),
+    4: (13.3, 0.31),
+    5: (14.0, 0.28),
+}
+POOL_LEAVES = 12000
+
+# The machine: its speed, how much it slows while gathering, and its mouth
+# (the trigger that swallows leaves), as wide as the intake drawn in front.
+MACHINE_SPEED = 8.5
+GATHERING_SLOW_DOWN = 0.8
+MOUTH_WIDTH = 3.6
 
 
 def write(rel, doc):
@@ -130,36 +147,39 @@ def small_templates():
         "components": [{"type": "ParticleSystem", "looping": False, "duration": 0.3, "burstCount": 10,
                         "rateOverTime": 0, "startLifetime": 0.7, "startSpeed": 1.4, "startSize": 0.12,
                         "shapeRadius": 0.1, "startColor": "#FFFFFFC0"}]})
-    # A gate across the yard: two wings hinged at the side posts that swing
-    # forward, open.
-    half = AREA_WIDTH / 2
-    wing = half - 0.3
-    # Posts at the sides only: the middle stays clear for the machine once
-    # the wings have swung open.
-    posts = [box("Post%d" % i, (x, 0.9, 0), (0.45, 1.8, 0.45), "Fence") for i, x in
-             enumerate([-half - 0.3, half + 0.3])]
-    write("templates/Gate.json", {
-        "name": "Gate",
-        "components": [{"type": "DoorController", "panel": "wingL", "secondPanel": "wingR", "openAngle": -105,
-                        "duration": 0.8}],
-        "children": posts + [
-            {"name": "WingL", "id": "wingL", "position": [-half, 0, 0],
-             "children": [box("Board", (wing / 2, 0.75, 0), (wing, 1.1, 0.16), "Gate")]},
-            {"name": "WingR", "id": "wingR", "position": [half, 0, 0],
-             "children": [box("Board", (-wing / 2, 0.75, 0), (wing, 1.1, 0.16), "Gate")]},
-        ]})
 
 
 # ---------------------------------------------------------------- levels
 
-def area(index, level, spacing):
+def gate(index, width):
+    """A gate across the yard, as wide as the level's areas: two wings hinged
+    at the side posts that swing forward, open. The posts stand at the sides
+    only, so the middle is clear for the machine once the wings are open."""
+    half = width / 2
+    wing = half - 0.3
+    name = "gate%d" % (index + 1)
+    posts = [box("Post%d" % i, (x, 0.9, 0), (0.45, 1.8, 0.45), "Fence") for i, x in
+             enumerate([-half - 0.3, half + 0.3])]
+    return {
+        "name": "Gate%d" % (index + 1), "id": name, "position": [0, GROUND_Y, AREA_ENDS[index] + GATE_GAP],
+        "components": [{"type": "DoorController", "panel": name + "WingL", "secondPanel": name + "WingR",
+                        "openAngle": -105, "duration": 0.8}],
+        "children": posts + [
+            {"name": "WingL", "id": name + "WingL", "position": [-half, 0, 0],
+             "children": [box("Board", (wing / 2, 0.75, 0), (wing, 1.1, 0.16), "Gate")]},
+            {"name": "WingR", "id": name + "WingR", "position": [half, 0, 0],
+             "children": [box("Board", (-wing / 2, 0.75, 0), (wing, 1.1, 0.16), "Gate")]},
+        ]}
+
+
+def area(index, level, width, spacing):
+    depth = width * AREA_ASPECT
     end = AREA_ENDS[index]
-    centre_z = end - AREA_DEPTH / 2
     return {
         "name": "Area%d" % (index + 1), "id": "area%d" % (index + 1),
-        "position": [0, GROUND_Y, centre_z],
+        "position": [0, GROUND_Y, end - depth / 2],
         "components": [
-            {"type": "MeshFilter", "mesh": "Plane%gx%g" % (AREA_WIDTH, AREA_DEPTH)},
+            {"type": "MeshFilter", "mesh": "Plane%gx%g" % (width, depth)},
             {"type": "MeshRenderer", "material": "Soil", "castShadows": False},
             {"type": "SpawnAreaBoundaries"},
             {"type": "LeavesSpawner", "amount": 100000, "leafTagToSpawn": "Leaf",
@@ -169,13 +189,10 @@ def area(index, level, spacing):
         ]}
 
 
-def level(n, spacing):
-    children = [area(i, n, spacing) for i in range(3)]
-    for i in range(2):
-        children.append({"name": "Gate%d" % (i + 1), "id": "gate%d" % (i + 1), "template": "Gate",
-                         "position": [0, GROUND_Y, AREA_ENDS[i] + GATE_GAP]})
-    children.append(box("EndFence", (0, GROUND_Y + 0.9, AREA_ENDS[2] + GATE_GAP), (AREA_WIDTH + 1, 1.8, 0.3),
-                        "Fence"))
+def level(n, width, spacing):
+    children = [area(i, n, width, spacing) for i in range(3)]
+    children += [gate(i, width) for i in range(2)]
+    children.append(box("EndFence", (0, GROUND_Y + 0.9, AREA_ENDS[2] + GATE_GAP), (width + 1, 1.8, 0.3), "Fence"))
     write("templates/ObjectsLevel%d.json" % n, {
         "name": "ObjectsLevel%d" % n,
         "components": [{"type": "LevelController", "percentToPassTheArea": 95,
@@ -191,7 +208,8 @@ def machine():
     return {
         "name": "Player", "id": "player", "tag": "Player", "layer": "Player", "position": [0, GROUND_Y, -5.6],
         "components": [
-            {"type": "PlayerController", "speed": 7.5, "roationSpeed": 10, "floatingJoystick": "joystick",
+            {"type": "PlayerController", "speed": MACHINE_SPEED, "roationSpeed": 10,
+             "coefOfLeafCollectSlowDown": GATHERING_SLOW_DOWN, "floatingJoystick": "joystick",
              "followCamera": "followCam", "leavesParticleSystem": "gatherFx", "boxStorage": "box",
              "boxScalePivot": "boxPivot", "maxAmountOfLeafBunches": 15, "leavesInBunch": 300,
              "minBoxScale": 0.5, "maxBoxScale": 2.0, "scaleBoxDuration": 1.0},
@@ -206,7 +224,7 @@ def machine():
             box("WheelFR", (0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
             box("WheelBL", (-0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
             box("WheelBR", (0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
-            box("Intake", (0, 0.3, 1.45), (2.8, 0.5, 0.6), "MachineMouth"),
+            box("Intake", (0, 0.3, 1.45), (MOUTH_WIDTH - 0.2, 0.5, 0.6), "MachineMouth"),
             # The box grows about its pivot at the machine's back.
             {"name": "BoxPivot", "id": "boxPivot", "position": [0, 0.9, -1.1]},
             # The box's own scale is what grows (0.5 to 2); its crate is sized
@@ -214,7 +232,7 @@ def machine():
             {"name": "Box", "id": "box", "position": [0, 1.15, -0.85], "scale": [0.5, 0.5, 0.5],
              "children": [box("Crate", (0, 0.3, 0), (0.9, 0.6, 0.75), "MachineBox")]},
             {"name": "Mouth", "layer": "Default", "position": [0, 0.1, 1.6],
-             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.0, 0.8, 1.0]},
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [MOUTH_WIDTH, 0.8, 1.0]},
                             {"type": "LeafCollector"},
                             {"type": "PlayerLeavesTransmitter", "leafPrefab": "FlyingLeaf"}]},
             {"name": "GatherFx", "id": "gatherFx", "position": [0, 1.6, -0.6],
@@ -339,7 +357,7 @@ def loading_scene():
 if __name__ == "__main__":
     settings()
     small_templates()
-    for n, spacing in LEVELS.items():
-        level(n, spacing)
+    for n, (width, spacing) in LEVELS.items():
+        level(n, width, spacing)
     main_scene()
     loading_scene()

@@ -18,7 +18,7 @@ import sys
 import zlib
 from pathlib import Path
 
-# Each pixel covers about 2 x 2 leaves of a 16 x 24 area at a spacing of 0.3.
+# The areas have the pictures' 2:3 shape; each pixel covers a leaf or a little more.
 WIDTH = 27
 HEIGHT = 40
 CENTRE_X = WIDTH / 2
