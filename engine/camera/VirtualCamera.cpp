@@ -69,10 +69,12 @@ void VirtualCamera::LateUpdate() {
 namespace {
 // The shake at noise time t, each axis in [-1, 1]: Perlin noise along its own
 // row of the noise field, at its own rate so that the axes do not move in
-// step. Whole-number rows keep t = 0 at rest.
+// step. Whole-number rows keep t = 0 at rest. glm scales its 2D noise to
+// about [-1, 1]; the clamp makes the bound exact.
 glm::vec3 Shake(float t) {
-  return {glm::perlin(glm::vec2(t * 7.1f, 17)), glm::perlin(glm::vec2(t * 5.3f, 31)),
-          glm::perlin(glm::vec2(t * 6.7f, 47))};
+  glm::vec3 n(glm::perlin(glm::vec2(t * 7.1f, 17)), glm::perlin(glm::vec2(t * 5.3f, 31)),
+              glm::perlin(glm::vec2(t * 6.7f, 47)));
+  return glm::clamp(n, -1.0f, 1.0f);
 }
 }  // namespace
 

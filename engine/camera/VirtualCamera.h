@@ -21,7 +21,9 @@ class VirtualCamera : public Component {
   Handle<GameObject> lookAt;
   glm::vec3 followOffset{0, 8, -8};
   float fieldOfView = 60;
-  // Noise stage: Perlin shake of the view. 0 gains are still.
+  // Noise stage: a Perlin shake of the view while this camera is shown, up
+  // to 0.1 x amplitudeGain units along each world axis; frequencyGain scales
+  // how fast it runs. A gain of 0 on either holds the view still.
   float amplitudeGain = 0;
   float frequencyGain = 1;
 

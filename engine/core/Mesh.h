@@ -31,7 +31,8 @@ class Mesh {
 
   // Makes mesh known to scene documents by its name, in place of a built-in
   // or earlier mesh of that name; objects that already show the earlier one
-  // keep it. Call at start-up, before the first document naming it loads.
+  // keep it. Call on the main thread at start-up, before the first document
+  // naming it loads.
   static void Register(std::shared_ptr<const Mesh> mesh);
 };
 

@@ -1,16 +1,13 @@
 #include "game/leaves/LevelController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/tween/TweenManager.h"
 #include "game/flow/GameController.h"
 #include "game/leaves/DoorController.h"
 #include "game/leaves/LeavesSpawner.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
-#include "game/leaves/SpawnAreaBoundaries.h"
 
 namespace game {
 

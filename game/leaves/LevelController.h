@@ -5,7 +5,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "engine/tween/Sequence.h"
 #include "game/flow/IReset.h"
 #include "game/leaves/RandomRipples.h"
 
