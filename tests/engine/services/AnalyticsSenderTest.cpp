@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/FacebookClient.h"
 #include "engine/services/SqliteDatabase.h"
@@ -282,6 +283,34 @@ TEST_F(AnalyticsSenderTest, TheSessionEndsWithItsLengthAndTheLastFlushSendsIt) {
   const auto ends = collector.Events("gameanalytics", "session_end");
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_GE(ends[0]["length"].get<int>(), 0);
+}
+
+// The interval is a minute here: only going to the background sends.
+TEST_F(AnalyticsSenderTest, GoingToTheBackgroundEndsTheSessionAndSendsAtOnce) {
+  CollectorProcess collector(collectorDir_.Path(), Https());
+  AnalyticsClientOptions options;
+  options.databasePath = dir_.Path() / "analytics.db";
+  options.service = {.gameKey = testing_support::kTestGameKey,
+                     .secretKey = testing_support::kTestSecretKey,
+                     .baseUrl = collector.Url()};
+  options.sender = FastSender(collector.CertFile().string());
+  options.sender.flushInterval = 60s;
+  Analytics::Configure(options);
+  Analytics::Initialize();
+  ASSERT_TRUE(Analytics::IsInitialized());
+  // The first flush (init and the session start) goes at once.
+  ASSERT_TRUE(WaitUntil([&] { return Drained(*Analytics::Instance()); }));
+  Analytics::AddProgressionEvent(ProgressionStatus::Start, "0.1.0", std::nullopt, std::nullopt, 1);
+
+  Analytics::OnApplicationPause(true);
+  ASSERT_TRUE(WaitUntil([&] { return Drained(*Analytics::Instance()); }, 5s));
+  Analytics::OnApplicationPause(false);
+  Analytics::Shutdown();
+  Analytics::Configure(std::nullopt);
+
+  std::vector<std::string> categories;
+  for (const json& e : collector.Events()) categories.push_back(e["category"]);
+  EXPECT_EQ(categories, (std::vector<std::string>{"user", "progression", "session_end", "user", "session_end"}));
 }
 
 class FacebookSenderTest : public ::testing::Test {
