@@ -10,7 +10,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Startup.h"
-#include "engine/services/Analytics.h"
 #include "app/WindowFrame.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
@@ -24,6 +23,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screenshot.h"
+#include "engine/services/Analytics.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"

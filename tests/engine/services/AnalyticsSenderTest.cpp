@@ -116,8 +116,8 @@ TEST_F(AnalyticsSenderTest, TheCollectorDownForAWhileThenUpGetsEveryEventOnce) {
     CollectorProcess first(collectorDir_.Path(), o);
     ASSERT_TRUE(first.Running());
   }
-  auto client = OpenClient("https://127.0.0.1:" + std::to_string(port),
-                           (collectorDir_.Path() / "certs" / "cert.pem").string());
+  auto client =
+      OpenClient("https://127.0.0.1:" + std::to_string(port), (collectorDir_.Path() / "certs" / "cert.pem").string());
   AddLevels(*client, 1, 5);
   client->StartSending();
   std::this_thread::sleep_for(600ms);
@@ -188,8 +188,7 @@ TEST_F(AnalyticsSenderTest, OneRejectedEventDoesNotHoldBackTheOthers) {
 
 TEST_F(AnalyticsSenderTest, AWrongSecretIsRefusedOnceAndTheQueueIsKept) {
   CollectorProcess collector(collectorDir_.Path(), Https());
-  auto client =
-      OpenClient(collector.Url(), collector.CertFile().string(), "0000000000000000000000000000000000000000");
+  auto client = OpenClient(collector.Url(), collector.CertFile().string(), "0000000000000000000000000000000000000000");
   AddLevels(*client, 1, 3);
   client->StartSending();
   ASSERT_TRUE(WaitUntil([&] { return client->Sender()->Unauthorized(); }));
@@ -319,8 +318,8 @@ class FacebookSenderTest : public ::testing::Test {
     FacebookClientOptions options;
     options.databasePath = dir_.Path() / "analytics.db";
     options.appVersion = "0.1.0";
-    options.settings = {.appId = testing_support::kTestFbAppId, .clientToken = std::move(token),
-                        .baseUrl = collector.Url()};
+    options.settings = {
+        .appId = testing_support::kTestFbAppId, .clientToken = std::move(token), .baseUrl = collector.Url()};
     options.sender = FastSender(collector.CertFile().string());
     return std::make_unique<FacebookClient>(options);
   }
