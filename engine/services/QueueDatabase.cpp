@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS pending_events (
   batch_id      INTEGER
 );
 CREATE INDEX IF NOT EXISTS pending_events_by_batch ON pending_events (service, batch_id);
+CREATE INDEX IF NOT EXISTS pending_events_by_service ON pending_events (service, id);
 CREATE TABLE IF NOT EXISTS client_state (
   key   TEXT PRIMARY KEY,
   value NOT NULL
@@ -35,7 +36,7 @@ PRAGMA user_version = 1;
 bool Configure(SqliteDatabase& db) {
   // WAL keeps an insert to a short append and lets the sender read while the
   // game writes; NORMAL syncs at checkpoints only, which survives an app
-  // crash and costs a frame nothing.
+  // crash and keeps an add well under a millisecond (bench/ServicesBench.cpp).
   return db.QueryText("PRAGMA journal_mode = WAL").has_value() && db.Execute("PRAGMA synchronous = NORMAL") &&
          db.Execute("PRAGMA busy_timeout = 200") && db.Execute(kSchema);
 }

@@ -189,16 +189,17 @@ TEST_F(AnalyticsClientTest, AFullQueueDropsTheOldestAndWarnsOnce) {
 
 TEST_F(AnalyticsClientTest, TheQueueIsBoundedInBytesToo) {
   AnalyticsClientOptions options = Options();
-  options.maxPendingBytes = 4000;  // about a dozen events
+  options.maxPendingBytes = 64 * 1024;  // a few hundred events
   auto client = AnalyticsClient::Open(options);
   ASSERT_NE(client, nullptr);
-  for (int32_t score = 1; score <= 40; ++score)
+  for (int32_t score = 1; score <= 1000; ++score)
     ASSERT_TRUE(client->AddProgressionEvent(ProgressionStatus::Start, "w1", std::nullopt, std::nullopt, score));
 
   std::size_t bytes = 0;
   for (const PendingEvent& e : client->PendingEvents(1000)) bytes += e.payload.size();
-  EXPECT_LE(bytes, 4000u);
-  EXPECT_EQ(Payloads(*client).back()["score"], 40) << "the newest are kept";
+  EXPECT_LE(bytes, 64u * 1024);
+  EXPECT_GT(bytes, 16u * 1024) << "not emptied";
+  EXPECT_EQ(Payloads(*client).back()["score"], 1000) << "the newest are kept";
   EXPECT_EQ(log_.StartingWith("Analytics: Database too large").size(), 1u);
 }
 
