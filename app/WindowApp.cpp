@@ -13,7 +13,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Startup.h"
-#include "engine/services/Analytics.h"
 #include "app/WindowFrame.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
@@ -27,6 +26,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Screenshot.h"
+#include "engine/services/Analytics.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"

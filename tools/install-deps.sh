@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libsdl2-dev libgles-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  openssl
 )
 if [[ "${1:-}" == "--test" ]]; then
   # The window test draws with Mesa's software GL under Xvfb.

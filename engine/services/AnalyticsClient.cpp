@@ -56,8 +56,12 @@ ClientStatements PrepareStatements(SqliteDatabase& db) {
       .insertEvent = db.Prepare(
           "INSERT INTO pending_events (service, session_id, created_at, payload, attempt_count, batch_id) "
           "VALUES (?, ?, ?, ?, 0, NULL)"),
+      // The bytes are the database's pages in use: a sum over the payloads
+      // would read the whole queue on every add.
       .countEvents = db.Prepare(
-          "SELECT COUNT(*), COALESCE(SUM(length(payload)), 0) FROM pending_events WHERE service = 'gameanalytics'"),
+          "SELECT (SELECT COUNT(*) FROM pending_events WHERE service = 'gameanalytics'), "
+          "((SELECT page_count FROM pragma_page_count()) - (SELECT freelist_count FROM pragma_freelist_count())) * "
+          "(SELECT page_size FROM pragma_page_size())"),
       .evictOldest = db.Prepare(
           "DELETE FROM pending_events WHERE id IN "
           "(SELECT id FROM pending_events WHERE service = 'gameanalytics' ORDER BY id LIMIT ?)"),

@@ -26,7 +26,7 @@ struct AnalyticsClientOptions {
   // The game build sent with every event (at most 32 characters; longer is cut).
   std::string build;
   DeviceInfo device;
-  // Beyond this many queued events, or this many bytes of them, the oldest
+  // Beyond this many queued events, or a database this large, the oldest
   // are dropped.
   std::size_t maxPendingEvents = 10'000;
   std::size_t maxPendingBytes = 8 * 1024 * 1024;

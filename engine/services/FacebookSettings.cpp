@@ -11,9 +11,8 @@ namespace {
 const std::string kLogPrefix = "Facebook settings: ";
 
 bool AllDigits(const std::string& text) {
-  return !text.empty() && text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
-           return c >= '0' && c <= '9';
-         });
+  return !text.empty() && text.size() <= 32 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void Drop(std::string& value, const char* name, const char* shape) {

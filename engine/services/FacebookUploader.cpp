@@ -39,8 +39,8 @@ HttpRequest FacebookUploader::RequestFor(const std::vector<PendingEvent>& rows) 
   }
   events += ']';
   // Version, package, short and long version, OS version, device model.
-  const nlohmann::json extinfo = {"a2", "com.leafstudio.leafgame", appVersion_, appVersion_, device_.osVersion,
-                                  device_.device};
+  const nlohmann::json extinfo = {"a2",        "com.leafstudio.leafgame", appVersion_,
+                                  appVersion_, device_.osVersion,         device_.device};
   const std::pair<const char*, std::string> fields[] = {
       {"event", "CUSTOM_APP_EVENTS"},
       {"advertiser_tracking_enabled", "0"},

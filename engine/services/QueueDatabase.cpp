@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS pending_events (
   batch_id      INTEGER
 );
 CREATE INDEX IF NOT EXISTS pending_events_by_batch ON pending_events (service, batch_id);
+CREATE INDEX IF NOT EXISTS pending_events_by_service ON pending_events (service, id);
 CREATE TABLE IF NOT EXISTS client_state (
   key   TEXT PRIMARY KEY,
   value NOT NULL
@@ -35,7 +36,7 @@ PRAGMA user_version = 1;
 bool Configure(SqliteDatabase& db) {
   // WAL keeps an insert to a short append and lets the sender read while the
   // game writes; NORMAL syncs at checkpoints only, which survives an app
-  // crash and costs a frame nothing.
+  // crash and keeps an add well under a millisecond (bench/ServicesBench.cpp).
   return db.QueryText("PRAGMA journal_mode = WAL").has_value() && db.Execute("PRAGMA synchronous = NORMAL") &&
          db.Execute("PRAGMA busy_timeout = 200") && db.Execute(kSchema);
 }
@@ -98,18 +99,16 @@ SenderQueue::SenderQueue(std::unique_ptr<SqliteDatabase> db, std::string service
       // Batch ids only tell this run's batches apart; starting from the clock
       // keeps them apart from a crashed run's marks too.
       nextBatch_(std::chrono::steady_clock::now().time_since_epoch().count()),
-      select_(db_->Prepare(
-          "SELECT id, service, session_id, created_at, payload, attempt_count FROM pending_events "
-          "WHERE service = ? AND batch_id IS NULL ORDER BY id LIMIT ?")),
+      select_(db_->Prepare("SELECT id, service, session_id, created_at, payload, attempt_count FROM pending_events "
+                           "WHERE service = ? AND batch_id IS NULL ORDER BY id LIMIT ?")),
       mark_(db_->Prepare("UPDATE pending_events SET batch_id = ? WHERE id = ?")),
       delete_(db_->Prepare("DELETE FROM pending_events WHERE id = ?")),
-      release_(db_->Prepare(
-          "UPDATE pending_events SET batch_id = NULL, attempt_count = attempt_count + 1 WHERE id = ?")),
+      release_(
+          db_->Prepare("UPDATE pending_events SET batch_id = NULL, attempt_count = attempt_count + 1 WHERE id = ?")),
       releaseAll_(db_->Prepare("UPDATE pending_events SET batch_id = NULL WHERE service = ? AND batch_id IS NOT NULL")),
       count_(db_->Prepare("SELECT COUNT(*) FROM pending_events WHERE service = ?")),
-      writeState_(db_->Prepare(
-          "INSERT INTO client_state (key, value) VALUES (?, ?) "
-          "ON CONFLICT (key) DO UPDATE SET value = excluded.value")) {}
+      writeState_(db_->Prepare("INSERT INTO client_state (key, value) VALUES (?, ?) "
+                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value")) {}
 
 SenderQueue::~SenderQueue() = default;
 

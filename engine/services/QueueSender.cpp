@@ -42,18 +42,27 @@ void QueueSender::NewSession() {
 
 void QueueSender::Stop(bool lastFlush) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!thread_.joinable()) return;
     stopRequested_ = true;
     lastFlush_ = lastFlush;
-    // A request in flight ends now; the last flush, if asked, sends it again.
-    cancel_ = true;
     wake_.notify_one();
+    // A request in flight may finish within the last flush's time: cutting
+    // it short after the service took it would send its rows twice.
+    if (!lastFlush || !finishedCv_.wait_for(lock, options_.lastFlushTimeout, [&] { return finished_; }))
+      cancel_ = true;
   }
   thread_.join();
 }
 
 void QueueSender::Run() {
+  RunUntilStopped();
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  finishedCv_.notify_all();
+}
+
+void QueueSender::RunUntilStopped() {
   std::string problem;
   std::unique_ptr<SenderQueue> queue = SenderQueue::Open(database_, service_, problem);
   if (!queue) {
@@ -82,12 +91,11 @@ void QueueSender::Run() {
   }
   const bool last = lastFlush_;
   lock.unlock();
-  if (!last || unauthorized_) return;
+  if (!last || unauthorized_ || cancel_) return;
   HttpOptions shortened = options_.http;
   shortened.connectTimeout = std::min(shortened.connectTimeout, options_.lastFlushTimeout);
   shortened.totalTimeout = std::min(shortened.totalTimeout, options_.lastFlushTimeout);
   HttpClient lastHttp(shortened);
-  cancel_ = false;
   deadline_ = std::chrono::steady_clock::now() + options_.lastFlushTimeout;
   FlushAll(*queue, lastHttp);
 }

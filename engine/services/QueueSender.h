@@ -53,8 +53,9 @@ class QueueSender {
   void FlushSoon();
   // A new session: the uploader prepares again, and a 401 stop is lifted.
   void NewSession();
-  // Ends the thread; with lastFlush, one more try to send (no retries,
-  // bounded by lastFlushTimeout). Idempotent.
+  // Ends the thread. With lastFlush, a request in flight may finish and one
+  // more try to send follows, all within lastFlushTimeout; without, a
+  // request in flight is cut short. Idempotent.
   void Stop(bool lastFlush);
 
   // Counters for tests and diagnostics.
@@ -67,6 +68,7 @@ class QueueSender {
   enum class Cycle { Idle, Failed, Halted };
 
   void Run();
+  void RunUntilStopped();
   Cycle FlushAll(SenderQueue& queue, HttpClient& http);
   bool EnsurePrepared(HttpClient& http, Cycle& cycle);
   SendOutcome SendRows(SenderQueue& queue, HttpClient& http, const std::vector<PendingEvent>& rows);
@@ -84,6 +86,8 @@ class QueueSender {
   bool flushRequested_ = false;
   bool stopRequested_ = false;
   bool lastFlush_ = false;
+  bool finished_ = false;
+  std::condition_variable finishedCv_;
   std::atomic<bool> cancel_{false};
   std::atomic<bool> newSession_{true};
 

@@ -36,8 +36,7 @@ class Uploader {
   // analytics service's init call, say). Accepted when there is nothing to do.
   virtual SendResult Prepare(HttpClient& http, const std::atomic<bool>* cancel) = 0;
   // One request carrying every row, oldest first.
-  virtual SendResult Send(HttpClient& http, const std::vector<PendingEvent>& rows,
-                          const std::atomic<bool>* cancel) = 0;
+  virtual SendResult Send(HttpClient& http, const std::vector<PendingEvent>& rows, const std::atomic<bool>* cancel) = 0;
 };
 
 // The outcome an HTTP status means for a batch, the same for every service.

@@ -77,9 +77,9 @@ class GameRun {
     setenv("LEAFGAME_FB_CLIENT_TOKEN", testing_support::kTestFbClientToken, 1);
     setenv("LEAFGAME_FB_BASE_URL", baseUrl.c_str(), 1);
     setenv("LEAFGAME_FB_CA_FILE", caFile.c_str(), 1);
-    const std::string command = std::string(LEAFGAME_EXE) + " --headless --autoplay --assets " +
-                                LEAFGAME_TEST_ASSETS + " --data-dir " + data.string() + " --log-file " +
-                                log.string() + " " + extra + " > /dev/null 2>&1";
+    const std::string command = std::string(LEAFGAME_EXE) + " --headless --autoplay --assets " + LEAFGAME_TEST_ASSETS +
+                                " --data-dir " + data.string() + " --log-file " + log.string() + " " + extra +
+                                " > /dev/null 2>&1";
     execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -136,8 +136,8 @@ TEST_F(AnalyticsDeliveryTest, ThreeAutoplayedLevelsDeliverEveryProgressionEventO
   EXPECT_EQ(collector.Events("facebook", "").size(), 2u);
 
   const std::string funnel = collector.Funnel();
-  for (const char* row : {"    1       1          1      0", "    2       1          1      0",
-                          "    3       1          1      0"})
+  for (const char* row :
+       {"    1       1          1      0", "    2       1          1      0", "    3       1          1      0"})
     EXPECT_NE(funnel.find(row), std::string::npos) << funnel;
 }
 

@@ -36,16 +36,26 @@ std::string RunCommand(const std::string& command) {
 
 CollectorProcess::CollectorProcess(const std::filesystem::path& dir, CollectorOptions o) : dir_(dir) {
   std::filesystem::create_directories(dir_);
-  std::vector<std::string> args = {"python3",       LEAFGAME_COLLECTOR,
-                                   "serve",         "--port",
-                                   std::to_string(o.port), "--db",
-                                   Database().string(),    "--cert-dir",
-                                   (dir_ / "certs").string(), "--game-key",
-                                   kTestGameKey,    "--secret-key",
-                                   kTestSecretKey,  "--fb-app-id",
-                                   kTestFbAppId,    "--fb-client-token",
-                                   kTestFbClientToken, "--stall-seconds",
-                                   std::to_string(o.stallSeconds), "--server-offset",
+  std::vector<std::string> args = {"python3",
+                                   LEAFGAME_COLLECTOR,
+                                   "serve",
+                                   "--port",
+                                   std::to_string(o.port),
+                                   "--db",
+                                   Database().string(),
+                                   "--cert-dir",
+                                   (dir_ / "certs").string(),
+                                   "--game-key",
+                                   kTestGameKey,
+                                   "--secret-key",
+                                   kTestSecretKey,
+                                   "--fb-app-id",
+                                   kTestFbAppId,
+                                   "--fb-client-token",
+                                   kTestFbClientToken,
+                                   "--stall-seconds",
+                                   std::to_string(o.stallSeconds),
+                                   "--server-offset",
                                    std::to_string(o.serverOffset)};
   if (!o.https) args.push_back("--http");
   if (o.disabled) args.push_back("--disabled");

@@ -321,6 +321,7 @@ def dump(db_path):
 
 
 def serve(args):
+    os.makedirs(os.path.dirname(os.path.abspath(args.db)), exist_ok=True)
     collector = Collector(args)
     server = ThreadingHTTPServer((HOST, args.port), Handler)
     server.daemon_threads = True

@@ -187,6 +187,45 @@ TEST_F(AnalyticsClientTest, AFullQueueDropsTheOldestAndWarnsOnce) {
   EXPECT_EQ(log_.StartingWith("Analytics: Database too large").size(), 1u);
 }
 
+TEST_F(AnalyticsClientTest, TheQueueIsBoundedInBytesToo) {
+  AnalyticsClientOptions options = Options();
+  options.maxPendingBytes = 64 * 1024;  // a few hundred events
+  auto client = AnalyticsClient::Open(options);
+  ASSERT_NE(client, nullptr);
+  for (int32_t score = 1; score <= 1000; ++score)
+    ASSERT_TRUE(client->AddProgressionEvent(ProgressionStatus::Start, "w1", std::nullopt, std::nullopt, score));
+
+  std::size_t bytes = 0;
+  for (const PendingEvent& e : client->PendingEvents(1000)) bytes += e.payload.size();
+  EXPECT_LE(bytes, 64u * 1024);
+  EXPECT_GT(bytes, 16u * 1024) << "not emptied";
+  EXPECT_EQ(Payloads(*client).back()["score"], 1000) << "the newest are kept";
+  EXPECT_EQ(log_.StartingWith("Analytics: Database too large").size(), 1u);
+}
+
+// A run killed mid-session leaves it open; the next open closes it with
+// the length up to its last event.
+TEST_F(AnalyticsClientTest, ASessionCutShortIsEndedOnTheNextOpen) {
+  std::string killedSession;
+  {
+    auto client = OpenClient();
+    client->StartSession();
+    killedSession = client->SessionId();
+    WallClock::SetForTesting(kNow + std::chrono::seconds(95));
+    ASSERT_TRUE(client->AddProgressionEvent(ProgressionStatus::Start, "w1"));
+  }
+  auto client = OpenClient();
+  const std::vector<PendingEvent> rows = client->PendingEvents(10);
+  ASSERT_EQ(rows.size(), 3u);
+  const json end = json::parse(rows[2].payload);
+  EXPECT_EQ(end["category"], "session_end");
+  EXPECT_EQ(end["session_id"], killedSession);
+  EXPECT_EQ(end["length"], 95);
+
+  client.reset();
+  EXPECT_EQ(OpenClient()->PendingEvents(10).size(), 3u) << "closed once, not on every open";
+}
+
 TEST_F(AnalyticsClientTest, AFileThatIsNotADatabaseIsMovedAsideAndReplaced) {
   std::ofstream(DatabasePath()) << std::string(4096, 'x');
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/FacebookClient.h"
 #include "engine/services/SqliteDatabase.h"
@@ -115,8 +116,8 @@ TEST_F(AnalyticsSenderTest, TheCollectorDownForAWhileThenUpGetsEveryEventOnce) {
     CollectorProcess first(collectorDir_.Path(), o);
     ASSERT_TRUE(first.Running());
   }
-  auto client = OpenClient("https://127.0.0.1:" + std::to_string(port),
-                           (collectorDir_.Path() / "certs" / "cert.pem").string());
+  auto client =
+      OpenClient("https://127.0.0.1:" + std::to_string(port), (collectorDir_.Path() / "certs" / "cert.pem").string());
   AddLevels(*client, 1, 5);
   client->StartSending();
   std::this_thread::sleep_for(600ms);
@@ -187,8 +188,7 @@ TEST_F(AnalyticsSenderTest, OneRejectedEventDoesNotHoldBackTheOthers) {
 
 TEST_F(AnalyticsSenderTest, AWrongSecretIsRefusedOnceAndTheQueueIsKept) {
   CollectorProcess collector(collectorDir_.Path(), Https());
-  auto client =
-      OpenClient(collector.Url(), collector.CertFile().string(), "0000000000000000000000000000000000000000");
+  auto client = OpenClient(collector.Url(), collector.CertFile().string(), "0000000000000000000000000000000000000000");
   AddLevels(*client, 1, 3);
   client->StartSending();
   ASSERT_TRUE(WaitUntil([&] { return client->Sender()->Unauthorized(); }));
@@ -284,14 +284,42 @@ TEST_F(AnalyticsSenderTest, TheSessionEndsWithItsLengthAndTheLastFlushSendsIt) {
   EXPECT_GE(ends[0]["length"].get<int>(), 0);
 }
 
+// The interval is a minute here: only going to the background sends.
+TEST_F(AnalyticsSenderTest, GoingToTheBackgroundEndsTheSessionAndSendsAtOnce) {
+  CollectorProcess collector(collectorDir_.Path(), Https());
+  AnalyticsClientOptions options;
+  options.databasePath = dir_.Path() / "analytics.db";
+  options.service = {.gameKey = testing_support::kTestGameKey,
+                     .secretKey = testing_support::kTestSecretKey,
+                     .baseUrl = collector.Url()};
+  options.sender = FastSender(collector.CertFile().string());
+  options.sender.flushInterval = 60s;
+  Analytics::Configure(options);
+  Analytics::Initialize();
+  ASSERT_TRUE(Analytics::IsInitialized());
+  // The first flush (init and the session start) goes at once.
+  ASSERT_TRUE(WaitUntil([&] { return Drained(*Analytics::Instance()); }));
+  Analytics::AddProgressionEvent(ProgressionStatus::Start, "0.1.0", std::nullopt, std::nullopt, 1);
+
+  Analytics::OnApplicationPause(true);
+  ASSERT_TRUE(WaitUntil([&] { return Drained(*Analytics::Instance()); }, 5s));
+  Analytics::OnApplicationPause(false);
+  Analytics::Shutdown();
+  Analytics::Configure(std::nullopt);
+
+  std::vector<std::string> categories;
+  for (const json& e : collector.Events()) categories.push_back(e["category"]);
+  EXPECT_EQ(categories, (std::vector<std::string>{"user", "progression", "session_end", "user", "session_end"}));
+}
+
 class FacebookSenderTest : public ::testing::Test {
  protected:
   std::unique_ptr<FacebookClient> Client(const CollectorProcess& collector, std::string token) {
     FacebookClientOptions options;
     options.databasePath = dir_.Path() / "analytics.db";
     options.appVersion = "0.1.0";
-    options.settings = {.appId = testing_support::kTestFbAppId, .clientToken = std::move(token),
-                        .baseUrl = collector.Url()};
+    options.settings = {
+        .appId = testing_support::kTestFbAppId, .clientToken = std::move(token), .baseUrl = collector.Url()};
     options.sender = FastSender(collector.CertFile().string());
     return std::make_unique<FacebookClient>(options);
   }

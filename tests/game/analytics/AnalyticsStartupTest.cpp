@@ -129,12 +129,11 @@ TEST_F(AnalyticsStartupTest, TheAmplitudeKeyMustBe32LowercaseHexCharacters) {
     std::string value;
     bool kept;
   } cases[] = {
-      {"0123456789abcdef0123456789abcdef", true},
-      {"0123456789abcdef0123456789abcde", false},    // 31
-      {"0123456789abcdef0123456789abcdef0", false},  // 33
-      {"0123456789ABCDEF0123456789abcdef", false},   // uppercase
-      {"0123456789abcdeg0123456789abcdef", false},   // not hex
-      {" 0123456789abcdef0123456789abcde", false},   // a space
+      {"0123456789abcdef0123456789abcdef", true},   {"0123456789abcdef0123456789abcde", false},  // 31
+      {"0123456789abcdef0123456789abcdef0", false},                                              // 33
+      {"0123456789ABCDEF0123456789abcdef", false},                                               // uppercase
+      {"0123456789abcdeg0123456789abcdef", false},                                               // not hex
+      {" 0123456789abcdef0123456789abcde", false},                                               // a space
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
