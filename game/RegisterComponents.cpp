@@ -10,6 +10,7 @@
 #include "engine/ui/RegisterUi.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/RegisterFeedback.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/UIManager.h"
 #include "game/input/RegisterInput.h"
@@ -33,6 +34,7 @@ void RegisterComponents() {
   RegisterInputComponents();
   RegisterSteeringComponents();
   RegisterSceneLoader();
+  RegisterFeedbackComponents();
 
   // The pool fills before anyone's first frame asks it for copies.
   ComponentRegistry::Register<ObjectPooler>(-100);

@@ -42,7 +42,8 @@ WindowRun Windowed(const std::string& args) {
   // A fresh X server per run; software GL under it. Mesa's drivers keep
   // their allocations to the end of the process, so a sanitizer build of the
   // game checks no leaks here (the headless runs do).
-  std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
+  // SDL's dummy audio driver: the window plays its sounds, but no test opens a sound card.
+  std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
                         " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
   WindowRun r;
   FILE* pipe = popen(command.c_str(), "r");
