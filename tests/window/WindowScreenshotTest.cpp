@@ -209,4 +209,33 @@ TEST_F(WindowScreenshotTest, APlayedLevelEndsWithAPictureOfTheYardAndItsHud) {
   EXPECT_TRUE(save.good());
 }
 
+// Mid-level: the HUD bar under the level label has begun to fill toward the
+// first gate, and both gate icons sit on it.
+TEST_F(WindowScreenshotTest, MidLevelTheProgressBarShowsHowFarTheNextGateIs) {
+  testing_support::TempDir dir;
+  auto shot = dir.Path() / "mid.png";
+  WindowRun r = Windowed("--autoplay --frames 700 --screenshot " + shot.string() + " --data-dir " +
+                         (dir.Path() / "data").string());
+  if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  engine::Image image = Png(shot);
+  ASSERT_EQ(image.Width(), kWidth) << r.output;
+
+  // The bar: 320 x 17 pixels centred 102 pixels below the top, x from 110 to 430.
+  const int y = kHeight - 102;
+  const engine::Color fill{0.965f, 0.788f, 0.271f, 1};
+  auto isFill = [&](int x) { return Shows(At(image, x, y), fill); };
+  EXPECT_TRUE(isFill(113)) << "the fill has started";
+  EXPECT_FALSE(isFill(427)) << "but the level is not finished";
+  int filled = 0;
+  for (int x = 110; x < 430; ++x) filled += isFill(x) ? 1 : 0;
+  EXPECT_GT(filled, 3);
+  // The gate icons at one and two thirds are lighter than the bar around them.
+  for (int gateX : {217, 323}) {
+    const engine::Color& icon = At(image, gateX, y);
+    const engine::Color& track = At(image, 427, y);
+    EXPECT_GT(icon.r + icon.g + icon.b, track.r + track.g + track.b + 0.6f) << "gate icon at x " << gateX;
+  }
+}
+
 }  // namespace

@@ -268,7 +268,7 @@ def ui():
                 switch_row("VIBRATION", "vibration", -110)]
     # Fills toward the next gate; the gate icons sit at one and two thirds.
     progress = rect("ProgressBar", (0.5, 1), (0.5, 1), pos=(0, -205), size=(640, 34), id="progressBar", comps=[
-        image("#1E2A3A99", raycast=False),
+        image("#1E2A3AC8", raycast=False),
         {"type": "Slider", "value": 0, "minValue": 0, "maxValue": 1, "fillRect": "progressFill"}], children=[
             rect("Fill", (0, 0), (0, 1), id="progressFill", comps=[image("#F6C945", raycast=False)]),
             rect("Gate1", (1 / 3, 0.5), (1 / 3, 0.5), size=(58, 58), id="gateIcon1",
