@@ -1,6 +1,7 @@
 #include "game/flow/LevelProgressBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -37,31 +38,31 @@ void LevelProgressBar::ShowFraction(float fraction) {
   Instance->level_ = LevelManager::Instance ? LevelManager::Instance->currentLevelPrefab : engine::Handle<engine::GameObject>();
 }
 
-std::optional<float> LevelProgressBar::LeafFraction() const {
-  const LevelController* level = LevelManager::Instance ? LevelManager::Instance->CurrentLevelController() : nullptr;
-  const PlayerController* player = PlayerController::Instance;
-  if (!level || !player) return std::nullopt;
-  return LeafLevelFraction(player->leavesCollected, level->amountToPassArea);
-}
-
 void LevelProgressBar::Update() {
   if (reported_ && LevelManager::Instance && !(level_ == LevelManager::Instance->currentLevelPrefab)) reported_.reset();
-  if (reported_) return Show(*reported_, false);
-  Show(LeafFraction().value_or(0), true);
+  if (reported_) return Show(*reported_, kGatesHidden);
+  const LevelController* level = LevelManager::Instance ? LevelManager::Instance->CurrentLevelController() : nullptr;
+  const PlayerController* player = PlayerController::Instance;
+  if (!level || !player) return Show(0, kGatesHidden);
+  const int collected = player->leavesCollected, amount = level->amountToPassArea;
+  // A gate opens at its pass amount exactly, so its icon lights from the counts.
+  Show(LeafLevelFraction(collected, amount), amount < 1 ? 0 : std::clamp(collected / amount, 0, 2));
 }
 
-void LevelProgressBar::Show(float fraction, bool gates) {
-  if (fraction != shown_)
-    if (engine::ui::Slider* s = slider.Get()) s->SetNormalizedValue(fraction);
-  shown_ = fraction;
-  // How many gate icons are lit, or -2 when they are hidden.
-  const int lit = gates ? static_cast<int>(fraction * 3.0f + 1e-4f) : -2;
-  if (lit == gatesShown_) return;
-  gatesShown_ = lit;
+void LevelProgressBar::Show(float fraction, int gatesPassed) {
+  // Finer steps than this would not move the fill by a pixel on a phone, and
+  // each write lays the bar out again.
+  constexpr float kSteps = 720;
+  const float stepped = std::round(fraction * kSteps) / kSteps;
+  if (stepped != shown_)
+    if (engine::ui::Slider* s = slider.Get()) s->SetNormalizedValue(stepped);
+  shown_ = stepped;
+  if (gatesPassed == gatesShown_) return;
+  gatesShown_ = gatesPassed;
   for (size_t i = 0; i < gateIcons.size(); ++i)
     if (engine::ui::Image* icon = gateIcons[i].Get()) {
-      icon->gameObject().SetActive(gates);
-      icon->SetColor(static_cast<int>(i) < lit ? gatePassedColor : gatePendingColor);
+      icon->gameObject().SetActive(gatesPassed != kGatesHidden);
+      icon->SetColor(static_cast<int>(i) < gatesPassed ? gatePassedColor : gatePendingColor);
     }
 }
 

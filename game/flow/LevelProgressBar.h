@@ -46,13 +46,14 @@ class LevelProgressBar : public engine::Component {
   float ShownFraction() const { return shown_; }
 
  private:
-  void Show(float fraction, bool gates);
-  std::optional<float> LeafFraction() const;
+  static constexpr int kGatesHidden = -1;
+  // gatesPassed: how many gate icons are lit, or kGatesHidden.
+  void Show(float fraction, int gatesPassed);
 
   std::optional<float> reported_;
   engine::Handle<engine::GameObject> level_;  // the level instance reported_ belongs to
   float shown_ = -1;
-  int gatesShown_ = -1;
+  int gatesShown_ = -2;  // neither a count nor hidden: the first Show writes the icons
 };
 
 }  // namespace game

@@ -242,8 +242,9 @@ def ui():
     hollaby = rect("HollabyText", (0.5, 0.5), (0.5, 0.5), pos=(0, 260), size=(900, 140), id="hollaby",
                    comps=[text("HOLD & DRAG TO CLEAN", 64, "#FFF4C2")])
 
-    def panel(name, pid, title, label, method, rows=(), title_y=220, button_y=-120, ids=(None, None)):
-        return rect(name, (0, 0), (1, 1), id=pid, active=False, comps=[image(panel_colour)], children=[
+    def panel(name, pid, title, label, method, rows=(), title_y=220, button_y=-120, ids=(None, None),
+              colour=panel_colour):
+        return rect(name, (0, 0), (1, 1), id=pid, active=False, comps=[image(colour)], children=[
             rect("Title", (0.5, 0.5), (0.5, 0.5), pos=(0, title_y), size=(900, 160), comps=[text(title, 90)],
                  id=ids[0]),
             *rows,
@@ -284,7 +285,8 @@ def ui():
                                  rows=switches, title_y=380, button_y=-330),
                            panel("RestartPanel", "restartPanel", "TRY AGAIN", "RESTART", "RestartButtonMenu"),
                            panel("EndLevelPanel", "endPanel", "LEVEL COMPLETE!", "NEXT", "LoadNextLevelMenuButton",
-                                 ids=("endTitle", "endButton"))]}
+                                 # Lighter, so the finished picture and the confetti show through.
+                                 ids=("endTitle", "endButton"), colour="#1E2A3A66")]}
     manager = {"name": "UIManager", "components": [{
         "type": "UIManager", "endLevelPanel": "endPanel", "settingsPanel": "settingsPanel",
         "restartPanel": "restartPanel", "currentLevelText": "levelText", "hollabyText": "hollaby",

@@ -57,6 +57,9 @@ TEST_F(LevelProgressBarTest, TheFillFollowsTheCountAndLightsEachGatePassed) {
   PlayerController::Instance->leavesCollected = PassAmount() / 2;
   Frames(1);  // the bar follows within the frame, not at the once-a-second check
   EXPECT_NEAR(Fill(), 1 / 6.0f, 1e-3f);
+  PlayerController::Instance->leavesCollected = PassAmount() - 1;
+  Frames(1);
+  EXPECT_EQ(Gates(), (V{"pending", "pending"}));  // a leaf short of the gate
   PlayerController::Instance->leavesCollected = PassAmount();
   Frames(1);
   EXPECT_NEAR(Fill(), 1 / 3.0f, 1e-3f);
