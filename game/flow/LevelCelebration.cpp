@@ -1,6 +1,8 @@
 #include "game/flow/LevelCelebration.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -28,19 +30,34 @@ void LevelCelebration::OnDestroy() {
   for (auto& p : punches_) p.Kill();
 }
 
+namespace {
+
+// Confetti reads as confetti only when it is bright: a picture's dark
+// outlines and deep greens would fall like soil. Dark colours are left out
+// and the rest lifted to at least kMinBrightness, keeping their hue.
+constexpr float kDarkest = 0.3f;
+constexpr float kMinBrightness = 0.8f;
+
+std::optional<engine::Color> Confetti(engine::Color c) {
+  const float brightest = std::max({c.r, c.g, c.b});
+  if (brightest < kDarkest) return std::nullopt;
+  const float lift = std::max(1.0f, kMinBrightness / brightest);
+  return engine::Color{c.r * lift, c.g * lift, c.b * lift, 1};
+}
+
+}  // namespace
+
 std::vector<engine::Color> LevelCelebration::PictureColors() const {
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, engine::Color>> seen;
   if (const PlayerController* player = PlayerController::Instance)
-    for (const auto& [name, color] : player->leafColorsDictionary) names.push_back(name);
-  if (names.empty())
+    for (const auto& [name, color] : player->leafColorsDictionary)
+      if (auto bright = Confetti(color.colorMin)) seen.emplace_back(name, *bright);
+  if (seen.empty())
     return {{1, 0.84f, 0.25f, 1}, {0.35f, 0.8f, 0.45f, 1}, {0.95f, 0.35f, 0.4f, 1}, {0.35f, 0.6f, 1, 1}};
-  std::sort(names.begin(), names.end());
-  const size_t count = std::min(names.size(), static_cast<size_t>(std::max(maxColors, 1)));
+  std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const size_t count = std::min(seen.size(), static_cast<size_t>(std::max(maxColors, 1)));
   std::vector<engine::Color> colors;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string& name = names[i * names.size() / count];
-    colors.push_back(PlayerController::Instance->leafColorsDictionary.at(name).colorMin);
-  }
+  for (size_t i = 0; i < count; ++i) colors.push_back(seen[i * seen.size() / count].second);
   return colors;
 }
 

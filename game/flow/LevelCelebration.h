@@ -37,9 +37,10 @@ class LevelCelebration : public engine::Component {
   void Celebrate();
   void PunchPanel();
 
-  // The colours of the level's picture as the machine saw them, in a fixed
-  // order, spread over the whole set when there are more than maxColors; a
-  // bright default set when none was seen.
+  // The colours of the level's picture as the machine saw them, dark ones
+  // left out and the rest brightened, in a fixed order, spread over the whole
+  // set when there are more than maxColors; a bright default set when none
+  // is left.
   std::vector<engine::Color> PictureColors() const;
 
  private:

@@ -336,7 +336,7 @@ def main_scene():
         # Bursts at the end of a level (LevelCelebration), never on its own.
         {"name": "Confetti", "id": "confetti",
          "components": [{"type": "ParticleSystem", "looping": False, "rateOverTime": 0, "startLifetime": 2.6,
-                         "startSpeed": 11, "startSize": 0.32, "shapeRadius": 1.2, "gravity": 7,
+                         "startSpeed": 14, "startSize": 0.3, "shapeRadius": 1.5, "gravity": 8,
                          "maxParticles": 400}]},
     ] + ui()
     write("scenes/MainScene.json", {"objects": objects})

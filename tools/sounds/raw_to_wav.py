@@ -23,12 +23,13 @@ import wave
 RATE = 48000
 WINDOW = RATE // 50  # 20 ms
 
-# Held notes (Hz) that only that cue sounds for at least min_windows windows.
+# Held notes (Hz) that only that cue sounds for at least min_windows windows,
+# and notes it never sounds (which tell it from a louder neighbour's leakage).
 SIGNATURES = {
-    "level_complete": ([1046.5, 1567.98], 10),
-    "gate_open": ([523.25, 659.25, 783.99], 6),
-    "level_failed": ([466.16, 392.0], 6),
-    "blast": ([55.0], 8),
+    "level_complete": ([1046.5, 1567.98], [], 10),
+    "gate_open": ([523.25, 659.25, 783.99], [], 6),
+    "level_failed": ([466.16, 392.0], [659.25, 783.99], 6),
+    "blast": ([55.0], [], 8),
 }
 
 
@@ -43,10 +44,11 @@ def goertzel(samples, freq):
 def cues(mono):
     windows = [mono[i:i + WINDOW] for i in range(0, len(mono) - WINDOW, WINDOW)]
     found = []
-    for name, (freqs, min_windows) in SIGNATURES.items():
+    for name, (freqs, absent, min_windows) in SIGNATURES.items():
         run = 0
         for w, samples in enumerate(windows):
             strong = all(goertzel(samples, f) > 0.006 for f in freqs)
+            strong = strong and all(goertzel(samples, f) < 0.003 for f in absent)
             run = run + 1 if strong else 0
             if run == min_windows:
                 found.append(((w - min_windows + 1) * WINDOW / RATE, name))

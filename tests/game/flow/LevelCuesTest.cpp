@@ -83,10 +83,12 @@ TEST_F(LevelCuesTest, EachGateAndTheCompletionSoundOnceThoughTheLevelRepeatsItse
 }
 
 TEST_F(LevelCuesTest, CompletionBurstsConfettiInThePicturesColoursAndPunchesThePanel) {
-  // Two leaf colours seen on the way.
+  // Leaf colours seen on the way: a bright red, a mid blue and a near-black
+  // outline, which would fall like soil and is left out.
   using engine::render::ParticleStartColor;
   player().leafColorsDictionary["#FF0000"] = ParticleStartColor::Two({1, 0, 0, 1}, {1, 0, 0, 1});
-  player().leafColorsDictionary["#0000FF"] = ParticleStartColor::Two({0, 0, 1, 1}, {0, 0, 1, 1});
+  player().leafColorsDictionary["#000066"] = ParticleStartColor::Two({0, 0, 0.4f, 1}, {0, 0, 0.4f, 1});
+  player().leafColorsDictionary["#101510"] = ParticleStartColor::Two({0.06f, 0.08f, 0.06f, 1}, {0.06f, 0.08f, 0.06f, 1});
   CountReaches(3 * PassAmount());
   Seconds(1.05f);  // the once-a-second check finishes the level
   engine::render::ParticleSystem& confetti = *LevelCelebration::Instance->confetti;
@@ -94,7 +96,7 @@ TEST_F(LevelCuesTest, CompletionBurstsConfettiInThePicturesColoursAndPunchesTheP
   int red = 0, blue = 0;
   for (const auto& p : confetti.Particles()) {
     red += p.color == engine::Color{1, 0, 0, 1};
-    blue += p.color == engine::Color{0, 0, 1, 1};
+    blue += p.color == engine::Color{0, 0, 0.8f, 1};  // lifted to be bright enough
   }
   EXPECT_EQ(red, blue);
   EXPECT_EQ(red + blue, static_cast<int>(confetti.Particles().size()));
