@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (auto values = game::GameSettings::Decode(input, error)) {
     const std::string text = game::GameSettings::Encode(*values);
     std::string again;
-    auto back = game::GameSettings::Decode(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), again);
+    auto back =
+        game::GameSettings::Decode(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), again);
     if (!back || !(*back == *values)) std::abort();
   } else if (error.empty()) {
     std::abort();

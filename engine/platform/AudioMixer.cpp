@@ -67,8 +67,10 @@ void AudioMixer::MixMusic(float* stereo, int frames) {
   if (!music_.clip) return;
   const double length = static_cast<double>(music_.clip->samples.size());
   for (int f = 0; f < frames; ++f) {
-    if (musicLevel_ < musicTarget_) musicLevel_ = std::min(musicTarget_, musicLevel_ + kMusicRampPerFrame);
-    else if (musicLevel_ > musicTarget_) musicLevel_ = std::max(musicTarget_, musicLevel_ - kMusicRampPerFrame);
+    if (musicLevel_ < musicTarget_)
+      musicLevel_ = std::min(musicTarget_, musicLevel_ + kMusicRampPerFrame);
+    else if (musicLevel_ > musicTarget_)
+      musicLevel_ = std::max(musicTarget_, musicLevel_ - kMusicRampPerFrame);
     const float s = Sample(music_) * musicLevel_;
     stereo[2 * f] += s;
     stereo[2 * f + 1] += s;

@@ -57,20 +57,18 @@ std::shared_ptr<const AudioClip> SdlAudioDevice::Clip(std::string_view name) {
     Log::Warning("Audio: sounds/" + key + ".wav is missing; the sound is not played");
   } else {
     std::string error;
-    if (auto decoded = DecodeWav(*bytes, error)) clip = std::make_shared<const AudioClip>(std::move(*decoded));
-    else Log::Warning("Audio: sounds/" + key + ".wav: " + error + "; the sound is not played");
+    if (auto decoded = DecodeWav(*bytes, error))
+      clip = std::make_shared<const AudioClip>(std::move(*decoded));
+    else
+      Log::Warning("Audio: sounds/" + key + ".wav: " + error + "; the sound is not played");
   }
   clips_.emplace(std::move(key), clip);
   return clip;
 }
 
-void SdlAudioDevice::PlaySound(std::string_view name, float gain, float pitch) {
-  mixer_.Play(Clip(name), gain, pitch);
-}
+void SdlAudioDevice::PlaySound(std::string_view name, float gain, float pitch) { mixer_.Play(Clip(name), gain, pitch); }
 
-void SdlAudioDevice::PlayMusic(std::string_view name, float gain) {
-  mixer_.PlayMusic(Clip(name), gain);
-}
+void SdlAudioDevice::PlayMusic(std::string_view name, float gain) { mixer_.PlayMusic(Clip(name), gain); }
 
 void SdlAudioDevice::StopMusic() { mixer_.StopMusic(); }
 

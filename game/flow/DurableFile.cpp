@@ -104,7 +104,8 @@ FileContents ReadBounded(const std::filesystem::path& path, std::size_t limit) {
   return contents;
 }
 
-std::string ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temp, std::span<const uint8_t> bytes) {
+std::string ReplaceFile(const std::filesystem::path& target, const std::filesystem::path& temp,
+                        std::span<const uint8_t> bytes) {
   std::string problem = WriteDurably(temp, bytes);
   if (problem.empty() && ::rename(temp.c_str(), target.c_str()) != 0) problem = SystemProblem("rename");
   if (!problem.empty()) {

@@ -69,8 +69,10 @@ void GameAudio::FollowMusicSwitch() {
   engine::platform::AudioOutput* out = engine::platform::Audio::Output();
   if (!out) return;
   musicOn_ = want;
-  if (want) out->PlayMusic(musicTrack, musicGain);
-  else out->StopMusic();
+  if (want)
+    out->PlayMusic(musicTrack, musicGain);
+  else
+    out->StopMusic();
 }
 
 void GameAudio::Play(SoundCue cue) {
@@ -91,7 +93,8 @@ void GameAudio::Tick(float boxFill) {
 void GameAudio::PlayCue(SoundCue cue, float pitch) {
   const GameSettingsValues& settings = GameSettings::Current();
   if (settings.sound)
-    if (auto* out = engine::platform::Audio::Output()) out->PlaySound(Info(cue).clip, Info(cue).gain * effectsGain, pitch);
+    if (auto* out = engine::platform::Audio::Output())
+      out->PlaySound(Info(cue).clip, Info(cue).gain * effectsGain, pitch);
   if (settings.vibration) Pulse(cue);
 }
 

@@ -77,8 +77,10 @@ void GameSettings::Load() {
     return;
   }
   std::string error;
-  if (auto values = Decode(contents.bytes, error)) Values() = *values;
-  else engine::Log::Warning(name + ": " + error + "; the default settings are used");
+  if (auto values = Decode(contents.bytes, error))
+    Values() = *values;
+  else
+    engine::Log::Warning(name + ": " + error + "; the default settings are used");
 }
 
 bool GameSettings::Save() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/TransformTweens.h"

@@ -35,7 +35,8 @@ float LevelProgressBar::LeafLevelFraction(int leavesCollected, int amountToPassA
 void LevelProgressBar::ShowFraction(float fraction) {
   if (!Instance) return;
   Instance->reported_ = std::clamp(fraction, 0.0f, 1.0f);
-  Instance->level_ = LevelManager::Instance ? LevelManager::Instance->currentLevelPrefab : engine::Handle<engine::GameObject>();
+  Instance->level_ =
+      LevelManager::Instance ? LevelManager::Instance->currentLevelPrefab : engine::Handle<engine::GameObject>();
 }
 
 void LevelProgressBar::Update() {

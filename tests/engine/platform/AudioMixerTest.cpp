@@ -84,7 +84,7 @@ TEST(AudioMixerTest, MusicLoopsWithoutAGapAndFadesInAndOut) {
   AudioMixer mixer(48000);
   mixer.PlayMusic(Constant(0.5f, 4800, 48000), 0.5f);  // a 0.1 s loop
   std::vector<float> out = Left(mixer, 48000);
-  EXPECT_LT(out[0], 0.01f);                            // fades in, no click
+  EXPECT_LT(out[0], 0.01f);                                                        // fades in, no click
   for (size_t i = 4800; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], 0.25f) << i;  // across many loop seams
   EXPECT_TRUE(mixer.MusicPlaying());
   mixer.StopMusic();

@@ -88,7 +88,8 @@ TEST_F(LevelCuesTest, CompletionBurstsConfettiInThePicturesColoursAndPunchesTheP
   using engine::render::ParticleStartColor;
   player().leafColorsDictionary["#FF0000"] = ParticleStartColor::Two({1, 0, 0, 1}, {1, 0, 0, 1});
   player().leafColorsDictionary["#000066"] = ParticleStartColor::Two({0, 0, 0.4f, 1}, {0, 0, 0.4f, 1});
-  player().leafColorsDictionary["#101510"] = ParticleStartColor::Two({0.06f, 0.08f, 0.06f, 1}, {0.06f, 0.08f, 0.06f, 1});
+  player().leafColorsDictionary["#101510"] =
+      ParticleStartColor::Two({0.06f, 0.08f, 0.06f, 1}, {0.06f, 0.08f, 0.06f, 1});
   CountReaches(3 * PassAmount());
   Seconds(1.05f);  // the once-a-second check finishes the level
   engine::render::ParticleSystem& confetti = *LevelCelebration::Instance->confetti;

@@ -19,10 +19,10 @@ TEST(LevelProgressBarFraction, ThreePassAmountsFillTheBar) {
     float fraction;
   };
   const Case cases[] = {
-      {0, 100, 0},       {50, 100, 1 / 6.0f}, {99, 100, 0.33f},    {100, 100, 1 / 3.0f},  // the first gate
-      {200, 100, 2 / 3.0f},                                                                // the second
-      {300, 100, 1},     {450, 100, 1},       {-5, 100, 0},                                // finished; clamped
-      {10, 0, 0},        {10, -1, 0},                                                      // pass amount not known yet
+      {0, 100, 0},          {50, 100, 1 / 6.0f}, {99, 100, 0.33f}, {100, 100, 1 / 3.0f},  // the first gate
+      {200, 100, 2 / 3.0f},                                                               // the second
+      {300, 100, 1},        {450, 100, 1},       {-5, 100, 0},                            // finished; clamped
+      {10, 0, 0},           {10, -1, 0},                                                  // pass amount not known yet
   };
   for (const Case& c : cases)
     EXPECT_NEAR(LevelProgressBar::LeafLevelFraction(c.collected, c.passAmount), c.fraction, 1e-6f)
@@ -43,9 +43,9 @@ class LevelProgressBarTest : public testing_support::GameFixture {
   std::vector<std::string> Gates() {
     std::vector<std::string> out;
     for (auto& icon : bar().gateIcons)
-      out.push_back(!icon->gameObject().ActiveSelf()                    ? "hidden"
+      out.push_back(!icon->gameObject().ActiveSelf()            ? "hidden"
                     : icon->GetColor() == bar().gatePassedColor ? "passed"
-                                                                        : "pending");
+                                                                : "pending");
     return out;
   }
 };
