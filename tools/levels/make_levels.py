@@ -296,7 +296,8 @@ def ui():
         {"type": "LevelCues"},
         {"type": "LevelProgressBar", "slider": "progressBar", "gateIcons": ["gateIcon1", "gateIcon2"]},
         {"type": "LevelCelebration", "confetti": "confetti", "punchTargets": ["endTitle", "endButton"]}]}
-    return [canvas, manager, feedback]
+    # First, so that the settings are read before any switch shows them.
+    return [feedback, canvas, manager]
 
 
 def collector():
