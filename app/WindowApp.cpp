@@ -13,6 +13,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Startup.h"
+#include "app/WindowFeedback.h"
 #include "app/WindowFrame.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Application.h"
@@ -115,6 +116,7 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
                                       ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
                                       : std::filesystem::path(o.dataDir);
   if (std::string problem = startup.Prepare(o.logFile, dataDir, o.assets); !problem.empty()) return Fail(problem);
+  WindowFeedback feedback;
 
   engine::render::GlRenderer renderer;
   if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");

@@ -11,8 +11,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenManager.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/Screen.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelCues.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
 #include "game/leaves/LevelController.h"
@@ -148,6 +151,33 @@ void BM_LeafFrameWhileCollecting(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(machine.leavesCollected - before) / std::max(frame % 1200, 1));
 }
 BENCHMARK(BM_LeafFrameWhileCollecting)->Unit(benchmark::kMicrosecond)->Iterations(1100);
+
+// The same frames with the HUD bar, the cues and the celebration switched off
+// (Arg 0) and on (Arg 1): what the feedback costs a frame. No sound output is
+// installed, as headless; the cues still run up to the output.
+void BM_LeafFrameFeedback(benchmark::State& state) {
+  Game g(5);
+  if (state.range(0) == 0) {
+    g.engine->ActiveScene().FindObjectOfType<game::LevelCues>()->gameObject().SetActive(false);
+  }
+  glm::vec2 stick(270, 300);
+  engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, stick});
+  g.Frames(1);
+  game::PlayerController& machine = *game::PlayerController::Instance;
+  int frame = 0;
+  for (auto _ : state) {
+    float side = (frame / 120) % 2 == 0 ? 1.0f : -1.0f;
+    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Move, stick + glm::vec2(120 * side, 25)});
+    g.engine->Tick(1.0f / 60.0f);
+    if (++frame % 1200 == 0) {
+      state.PauseTiming();
+      machine.ResetToDefault();
+      game::LevelManager::Instance->CurrentLevelController()->ResetToDefault();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_LeafFrameFeedback)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1100);
 
 // Peak resident memory of a process that has played the largest level.
 void BM_LeafResidentMemory(benchmark::State& state) {

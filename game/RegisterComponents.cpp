@@ -14,6 +14,7 @@
 #include "game/analytics/GAManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/RegisterFeedback.h"
 #include "game/flow/SceneLoader.h"
 #include "game/flow/UIManager.h"
 #include "game/input/RegisterInput.h"
@@ -43,6 +44,7 @@ void RegisterComponents() {
   RegisterSteeringComponents();
   RegisterRescueComponents();
   RegisterSceneLoader();
+  RegisterFeedbackComponents();
   engine::Mesh::Register(LeafMesh());
 
   // The pool fills before anyone's first frame asks it for copies.

@@ -73,6 +73,9 @@ class ParticleSystem : public Component {
   void Stop();
   // Stops emitting and removes every particle.
   void Clear();
+  // Emits count particles at once in the current start colour, playing or not
+  // (a one-off burst: they fly and die as usual, within maxParticles).
+  void Emit(int count);
   bool IsPlaying() const { return playing_; }
   // Playing, or some particle still alive.
   bool IsAlive() const { return playing_ || !particles_.empty(); }
@@ -89,8 +92,6 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& Particles() const { return particles_; }
 
  private:
-  void Emit(int count);
-
   ParticleStartColor color_;
   std::vector<Particle> particles_;
   bool playing_ = false;

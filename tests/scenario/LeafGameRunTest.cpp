@@ -127,6 +127,8 @@ TEST_F(LeafGameRunTest, TheBuiltInPlayerCompletesThreeLevelsThroughTheJoystickAn
   // One layout line per area on every level reset: levels 1 to 4 were laid out.
   EXPECT_EQ(CountPrefix(lines, "timeResult="), 4 * 3);
   EXPECT_LT(IndexOf(lines, "newScale=0.6"), lines.size());
+  // Headless, the game plays its cues to no device and never opens one.
+  EXPECT_EQ(CountPrefix(lines, "Audio:"), 0);
 }
 
 TEST_F(LeafGameRunTest, BadArgumentsAndUnusableAssetsFailWithAMessage) {

@@ -38,11 +38,13 @@ struct WindowRun {
   std::string output;
 };
 
-WindowRun Windowed(const std::string& args) {
+WindowRun Windowed(const std::string& args, const std::string& audioDriver = "dummy") {
   // A fresh X server per run; software GL under it. Mesa's drivers keep
   // their allocations to the end of the process, so a sanitizer build of the
   // game checks no leaks here (the headless runs do).
-  std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
+  // SDL's dummy audio driver by default: the window plays its sounds, but no
+  // test opens a sound card.
+  std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + audioDriver + " xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
                         " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
   WindowRun r;
   FILE* pipe = popen(command.c_str(), "r");
@@ -206,6 +208,53 @@ TEST_F(WindowScreenshotTest, APlayedLevelEndsWithAPictureOfTheYardAndItsHud) {
   // The run counted its start-up as a session, as a headless run does.
   std::ifstream save(dir.Path() / "data" / "appdata.save", std::ios::binary);
   EXPECT_TRUE(save.good());
+}
+
+// Mid-level: the HUD bar under the level label has begun to fill toward the
+// first gate, and both gate icons sit on it.
+TEST_F(WindowScreenshotTest, MidLevelTheProgressBarShowsHowFarTheNextGateIs) {
+  testing_support::TempDir dir;
+  auto shot = dir.Path() / "mid.png";
+  WindowRun r = Windowed("--autoplay --frames 700 --screenshot " + shot.string() + " --data-dir " +
+                         (dir.Path() / "data").string());
+  if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  engine::Image image = Png(shot);
+  ASSERT_EQ(image.Width(), kWidth) << r.output;
+
+  // The bar: 320 x 17 pixels centred 102 pixels below the top, x from 110 to 430.
+  const int y = kHeight - 102;
+  const engine::Color fill{0.965f, 0.788f, 0.271f, 1};
+  auto isFill = [&](int x) { return Shows(At(image, x, y), fill); };
+  EXPECT_TRUE(isFill(113)) << "the fill has started";
+  EXPECT_FALSE(isFill(427)) << "but the level is not finished";
+  int filled = 0;
+  for (int x = 110; x < 430; ++x) filled += isFill(x) ? 1 : 0;
+  EXPECT_GT(filled, 3);
+  // The gate icons at one and two thirds are lighter than the bar around them.
+  for (int gateX : {217, 323}) {
+    const engine::Color& icon = At(image, gateX, y);
+    const engine::Color& track = At(image, 427, y);
+    EXPECT_GT(icon.r + icon.g + icon.b, track.r + track.g + track.b + 0.6f) << "gate icon at x " << gateX;
+  }
+}
+
+// A machine without a usable sound device plays on, silent, and says so once.
+TEST_F(WindowScreenshotTest, WithoutAnAudioDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
+  testing_support::TempDir dir;
+  auto log = dir.Path() / "run.log";
+  WindowRun r = Windowed("--frames 60 --log-file " + log.string() + " --data-dir " + (dir.Path() / "data").string(),
+                         "no-such-driver");
+  if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(log);
+  int audioLines = 0;
+  std::string line, said;
+  while (std::getline(in, line))
+    if (line.rfind("Audio:", 0) == 0) ++audioLines, said = line;
+  EXPECT_EQ(audioLines, 1);
+  EXPECT_EQ(said.rfind("Audio: no audio device (", 0), 0u) << said;
+  EXPECT_NE(said.find("); the game plays silently"), std::string::npos) << said;
 }
 
 }  // namespace

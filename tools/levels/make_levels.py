@@ -85,6 +85,9 @@ def button(method):
     return {"type": "Button", "target": "gameController", "component": "GameController", "method": method}
 
 
+CLICK_SOUND = {"type": "ButtonClickSound"}
+
+
 def box(name, pos, scale, material, rot=(0, 0, 0), extra=(), mesh="Cube", children=(), id=None):
     o = {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
          "components": [{"type": "MeshFilter", "mesh": mesh}, {"type": "MeshRenderer", "material": material}]
@@ -255,32 +258,69 @@ def ui():
     level_text = rect("LevelText", (0.5, 1), (0.5, 1), pos=(0, -110), size=(600, 120), id="levelText",
                       comps=[text("LEVEL 1", 72)])
     settings_button = rect("SettingsButton", (1, 1), (1, 1), pos=(-90, -110), size=(120, 120),
-                           comps=[image("#FFFFFFD0", sprite="gear"), button("SettingButtonMenu")])
+                           comps=[image("#FFFFFFD0", sprite="gear"), button("SettingButtonMenu"), CLICK_SOUND])
     swipe = rect("SwipeHelpPanel", (0, 0), (1, 1), id="swipeHelp", active=True, children=[
         rect("Hand", (0.5, 0.3), (0.5, 0.3), size=(140, 170), id="hand",
              comps=[image("#FFFFFF", raycast=False, sprite="hand")])])
     hollaby = rect("HollabyText", (0.5, 0.5), (0.5, 0.5), pos=(0, 260), size=(900, 140), id="hollaby",
                    comps=[text("HOLD & DRAG TO CLEAN", 64, "#FFF4C2")])
 
-    def panel(name, pid, title, label, method):
-        return rect(name, (0, 0), (1, 1), id=pid, active=False, comps=[image(panel_colour)], children=[
-            rect("Title", (0.5, 0.5), (0.5, 0.5), pos=(0, 220), size=(900, 160), comps=[text(title, 90)]),
-            rect("Button", (0.5, 0.5), (0.5, 0.5), pos=(0, -120), size=(520, 170),
-                 comps=[image("#4CC26A"), button(method)],
+    def panel(name, pid, title, label, method, rows=(), title_y=220, button_y=-120, ids=(None, None),
+              colour=panel_colour):
+        return rect(name, (0, 0), (1, 1), id=pid, active=False, comps=[image(colour)], children=[
+            rect("Title", (0.5, 0.5), (0.5, 0.5), pos=(0, title_y), size=(900, 160), comps=[text(title, 90)],
+                 id=ids[0]),
+            *rows,
+            rect("Button", (0.5, 0.5), (0.5, 0.5), pos=(0, button_y), size=(520, 170),
+                 comps=[image("#4CC26A"), button(method), CLICK_SOUND], id=ids[1],
                  children=[rect("Label", (0, 0), (1, 1), comps=[text(label, 64)])])])
+
+    # The settings panel's switches: a label and a track with a knob that sits
+    # right when the setting is on (the SettingsSwitch colours the track).
+    def switch_row(label, setting, y):
+        knob_id = "knob_" + setting
+        return rect(label.title() + "Row", (0.5, 0.5), (0.5, 0.5), pos=(0, y), size=(760, 110), children=[
+            rect("Label", (0, 0.5), (0, 0.5), pos=(230, 0), size=(460, 110),
+                 comps=[text(label, 60, alignment="MiddleLeft")]),
+            rect("Switch", (1, 0.5), (1, 0.5), pos=(-110, 0), size=(190, 96),
+                 comps=[image("#737F8F"), {"type": "SettingsSwitch", "setting": setting, "knob": knob_id,
+                                           "knobOffX": -46, "knobOnX": 46}],
+                 children=[rect("Knob", (0.5, 0.5), (0.5, 0.5), size=(80, 80), id=knob_id,
+                                comps=[image("#FFFFFF", raycast=False, sprite="disc")])])])
+
+    switches = [switch_row("SOUND", "sound", 170), switch_row("MUSIC", "music", 30),
+                switch_row("VIBRATION", "vibration", -110)]
+    # Fills toward the next gate; the gate icons sit at one and two thirds.
+    progress = rect("ProgressBar", (0.5, 1), (0.5, 1), pos=(0, -205), size=(640, 34), id="progressBar", comps=[
+        image("#1E2A3AC8", raycast=False),
+        {"type": "Slider", "value": 0, "minValue": 0, "maxValue": 1, "fillRect": "progressFill"}], children=[
+            rect("Fill", (0, 0), (0, 1), id="progressFill", comps=[image("#F6C945", raycast=False)]),
+            rect("Gate1", (1 / 3, 0.5), (1 / 3, 0.5), size=(58, 58), id="gateIcon1",
+                 comps=[image("#FFFFFF8C", raycast=False, sprite="disc")]),
+            rect("Gate2", (2 / 3, 0.5), (2 / 3, 0.5), size=(58, 58), id="gateIcon2",
+                 comps=[image("#FFFFFF8C", raycast=False, sprite="disc")])])
 
     canvas = {"name": "Canvas", "layer": "UI",
               "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
                              {"type": "RectTransform"}],
-              "children": [joystick, level_text, settings_button, swipe, hollaby,
-                           panel("SettingsPanel", "settingsPanel", "PAUSED", "RESUME", "PlayButtonMenu"),
+              "children": [joystick, level_text, progress, settings_button, swipe, hollaby,
+                           panel("SettingsPanel", "settingsPanel", "PAUSED", "RESUME", "PlayButtonMenu",
+                                 rows=switches, title_y=380, button_y=-330),
                            panel("RestartPanel", "restartPanel", "TRY AGAIN", "RESTART", "RestartButtonMenu"),
-                           panel("EndLevelPanel", "endPanel", "LEVEL COMPLETE!", "NEXT", "LoadNextLevelMenuButton")]}
+                           panel("EndLevelPanel", "endPanel", "LEVEL COMPLETE!", "NEXT", "LoadNextLevelMenuButton",
+                                 # Lighter, so the finished picture and the confetti show through.
+                                 ids=("endTitle", "endButton"), colour="#1E2A3A66")]}
     manager = {"name": "UIManager", "components": [{
         "type": "UIManager", "endLevelPanel": "endPanel", "settingsPanel": "settingsPanel",
         "restartPanel": "restartPanel", "currentLevelText": "levelText", "hollabyText": "hollaby",
         "swipeHelpPanel": "swipeHelp", "handCursor": "hand", "speed": 2.2, "xScale": 160, "yScale": 90}]}
-    return [canvas, manager]
+    feedback = {"name": "Feedback", "components": [
+        {"type": "GameAudio"},
+        {"type": "LevelCues"},
+        {"type": "LevelProgressBar", "slider": "progressBar", "gateIcons": ["gateIcon1", "gateIcon2"]},
+        {"type": "LevelCelebration", "confetti": "confetti", "punchTargets": ["endTitle", "endButton"]}]}
+    # First, so that the settings are read before any switch shows them.
+    return [feedback, canvas, manager]
 
 
 def collector():
@@ -320,6 +360,11 @@ def main_scene():
             extra=[{"type": "BoxCollider"}]),
         machine(),
         collector(),
+        # Bursts at the end of a level (LevelCelebration), never on its own.
+        {"name": "Confetti", "id": "confetti",
+         "components": [{"type": "ParticleSystem", "looping": False, "rateOverTime": 0, "startLifetime": 2.6,
+                         "startSpeed": 14, "startSize": 0.3, "shapeRadius": 1.5, "gravity": 8,
+                         "maxParticles": 400}]},
     ] + ui()
     write("scenes/MainScene.json", {"objects": objects})
 

@@ -1,0 +1,22 @@
+#include "game/flow/RegisterFeedback.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/flow/GameAudio.h"
+#include "game/flow/LevelCelebration.h"
+#include "game/flow/LevelCues.h"
+#include "game/flow/LevelProgressBar.h"
+#include "game/flow/SettingsSwitch.h"
+
+namespace game {
+
+void RegisterFeedbackComponents() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<GameAudio>();
+  ComponentRegistry::Register<LevelCues>();
+  ComponentRegistry::Register<LevelCelebration>();
+  ComponentRegistry::Register<LevelProgressBar>();
+  ComponentRegistry::Register<SettingsSwitch>();
+  ComponentRegistry::Register<ButtonClickSound>();
+}
+
+}  // namespace game

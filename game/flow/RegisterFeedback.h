@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Sound, vibration, the progress bar, the celebration and the settings switches.
+void RegisterFeedbackComponents();
+
+}  // namespace game
