@@ -133,5 +133,23 @@ TEST_F(PhysicsComponentsTest, ADynamicBodyFallsOntoTheGroundAndItsTransformFollo
   EXPECT_NEAR(ball.transform().Position().y, 1.0f, 0.05f);
 }
 
+TEST_F(PhysicsComponentsTest, ATriggerBelowAMovingDynamicBodyFollowsIt) {
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.AddComponent<SphereCollider>();
+  auto* rb = ball.AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  GameObject& reach = scene().CreateObject("Reach", &ball.transform());
+  auto* sphere = reach.AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 3;
+  sphere->Refresh();
+  Steps(1);
+  rb->SetVelocity({5, 0, 0});
+  Steps(50);  // one second
+  const glm::vec3 centre = (sphere->BoundsMin() + sphere->BoundsMax()) * 0.5f;
+  EXPECT_NEAR(centre.x, ball.transform().Position().x, 0.11f) << "at most a step behind";
+  EXPECT_GT(centre.x, 4.5f);
+}
+
 }  // namespace
 }  // namespace engine
