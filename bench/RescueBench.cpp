@@ -75,7 +75,8 @@ class RescueBench {
     for (int i = 0; i < count; ++i) {
       engine::GameObject* o = game::ObjectPooler::SharedInstance->GetPooledObject("EnemyRed");
       if (!o) break;
-      const glm::vec3 at = corner + glm::vec3(1.5f * static_cast<float>(i / inRow), 0, 1.5f * static_cast<float>(i % inRow));
+      const glm::vec3 at =
+          corner + glm::vec3(1.5f * static_cast<float>(i / inRow), 0, 1.5f * static_cast<float>(i % inRow));
       o->transform().SetPositionAndRotation(at, glm::quat(1, 0, 0, 0));
       o->GetComponent<game::PursueAndWallAvoidUnitCustom>()->target = player;
       o->SetActive(true);
@@ -127,7 +128,7 @@ void Rescue_BlastFrame(benchmark::State& state) {
   RescueBench w;
   if (!w.Ok()) return state.SkipWithError("RescueTest scene missing");
   auto* bomb = w.scene().FindObjectOfType<game::BombController>();
-  bomb->delayBetweenStrikeEffects = 0;  // the strike comes in the next frame
+  bomb->delayBetweenStrikeEffects = 0;      // the strike comes in the next frame
   bomb->effectSphereCollider->radius = 10;  // over the whole crowd
   bomb->effectSphereCollider->Refresh();
   game::ObstacleManager& row = w.BarrelRow(20, {-20, 0.5f, 20});

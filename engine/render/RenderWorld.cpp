@@ -108,7 +108,8 @@ void RenderWorld::AddItems() {
     if (r->StaticBatchId() != 0 && InBatch(*r)) continue;
     auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) continue;
-    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(r->EffectiveColor(r->DrawnColorProperty())), r->castShadows});
+    const Color color = r->EffectiveColor(r->DrawnColorProperty());
+    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), r->castShadows});
   }
 }
 

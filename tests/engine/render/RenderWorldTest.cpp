@@ -2,8 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/CameraView.h"
 #include "engine/render/Animator.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralMotion.h"
 #include "tests/engine/render/RenderFixture.h"
