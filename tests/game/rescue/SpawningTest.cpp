@@ -120,6 +120,19 @@ TEST_F(Spawning, AWaveOfAnUnknownTagPlacesNobodyAndTheNextWaveKeepsItsOwnDelay) 
   EXPECT_TRUE(w.SpawnDone());
 }
 
+TEST_F(Spawning, AResetStopsEveryRunOfTheWavesNotOnlyTheNewest) {
+  game::EnemyWaveSpawner& w = waves();
+  const double start = Now();
+  w.StartSpawn();
+  Seconds(0.5f);
+  w.StartSpawn();  // a second, independent run
+  w.ResetSpawn();
+  Until(start + 5);
+  EXPECT_EQ(ActiveWithTag("EnemyRed"), 0) << "neither run places a wave after the reset";
+  EXPECT_EQ(ActiveWithTag("EnemyOrange"), 0);
+  EXPECT_FALSE(w.SpawnDone());
+}
+
 TEST_F(Spawning, AnEmptyWaveListIsDoneAtOnce) {
   game::EnemyWaveSpawner& w = waves();
   w.enemyWaveSpots.clear();
