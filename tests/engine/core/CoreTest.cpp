@@ -155,6 +155,30 @@ TEST_F(CoreTest, RoutinesWaitGameSecondsAndStopWithTheirObject) {
   EXPECT_EQ(ticks, frozen);
 }
 
+TEST_F(CoreTest, ARoutineThatDeactivatesItsOwnObjectEndsThereAndIsFreedOnce) {
+  struct SelfStopper : Component {
+    int* steps = nullptr;
+    Routine Run() {
+      ++*steps;
+      co_await WaitForSeconds(0.1f);
+      gameObject().SetActive(false);  // stops this very routine
+      ++*steps;  // the rest of this resume still runs
+      co_await NextFrame{};
+      ++*steps;  // never reached
+    }
+  };
+  int steps = 0;
+  GameObject& o = scene().CreateObject("s");
+  auto* s = o.AddComponent<SelfStopper>();
+  s->steps = &steps;
+  s->StartRoutine(s->Run());
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(steps, 2);
+  o.SetActive(true);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(steps, 2);
+}
+
 class DocumentTest : public CoreTest {
  protected:
   void SetUp() override {
