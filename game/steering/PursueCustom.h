@@ -26,7 +26,7 @@ class PursueCustom : public engine::Component {
  private:
   engine::Handle<SteeringBasicsCustom> _steeringBasicsCustom;
   glm::vec3 targetPos{0};
-  bool targetInitialized = false;  // kept as the data model has it; nothing reads it
+  [[maybe_unused]] bool targetInitialized = false;  // kept as the data model has it; nothing reads it
 };
 
 }  // namespace game
