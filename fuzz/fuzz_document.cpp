@@ -37,7 +37,8 @@ void Read(const engine::Json& document) {
   } else {
     ctx.RunDeferred();
   }
-  engine::Assets::Get().UnloadUnused();
+  // The shipped templates stay cached from one input to the next, as in the
+  // game; the cache holds at most the templates on disk.
 }
 
 }  // namespace

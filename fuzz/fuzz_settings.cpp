@@ -23,14 +23,23 @@ namespace fs = std::filesystem;
 
 const char kProject[] = R"({"tags": ["Leaf", "Player"], "layers": {"8": "Player", "9": "Leaf"}})";
 
-fs::path Folder() {
-  static const fs::path folder = [] {
+// An assets folder of this process's own, removed again at exit.
+struct ScratchFolder {
+  ScratchFolder() {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("leafgame-fuzz-settings-" + std::to_string(::getpid()));
-    fs::create_directories(f / "settings");
-    return f;
-  }();
-  return folder;
+    path = base / ("leafgame-fuzz-settings-" + std::to_string(::getpid()));
+    fs::create_directories(path / "settings");
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+const fs::path& Folder() {
+  static const ScratchFolder folder;
+  return folder.path;
 }
 
 void Write(const std::string& name, const char* data, std::size_t size) {
