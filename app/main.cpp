@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
 
 namespace {
 
@@ -125,8 +126,9 @@ int main(int argc, char** argv) {
     }
     wasCompleted = isCompleted;
     if (stallLimit > 0 && ++sinceCompletion > stallLimit) {
+      const int level = game::LevelManager::Instance ? game::LevelManager::Instance->CurrentLevel() : completed + 1;
       std::fprintf(stderr, "leafgame: the built-in player did not finish level %d within an hour of game time\n",
-                   completed + 1);
+                   level);
       return 1;
     }
     // With the built-in player, the last level ends once its level-complete

@@ -14,6 +14,9 @@ PACKAGES=(
 if [[ "${1:-}" == "--test" ]]; then
   # The window test draws with Mesa's software GL under Xvfb.
   PACKAGES+=(xvfb xauth libgl1-mesa-dri)
+elif [[ "${1:-}" == "--fuzz" ]]; then
+  # tools/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

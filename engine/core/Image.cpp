@@ -16,6 +16,12 @@ bool IsPng(const unsigned char* data, size_t size) {
   return size >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data);
 }
 
+// The decoder's reason for its last failure; it is sometimes empty.
+std::string FailureReason(const char* fallback) {
+  const char* reason = stbi_failure_reason();
+  return reason && *reason ? reason : fallback;
+}
+
 }  // namespace
 
 Image::Image(std::string name, int width, int height, std::vector<Color> pixels)
@@ -34,7 +40,7 @@ Image Image::Decode(std::string name, const unsigned char* data, size_t size, st
   int w = 0, h = 0, channels = 0;
   // Refuse absurd sizes before decoding: a level picture is small.
   if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+    error = FailureReason("not an image");
     return {};
   }
   if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
@@ -44,7 +50,7 @@ Image Image::Decode(std::string name, const unsigned char* data, size_t size, st
   }
   unsigned char* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
   if (!rgba) {
-    error = stbi_failure_reason() ? stbi_failure_reason() : "decode failed";
+    error = FailureReason("the picture data is corrupt");
     return {};
   }
   std::vector<Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));

@@ -69,6 +69,9 @@ void MarkSuspended(Routine::promise_type& p, RoutineWait wait);
 // co_await WaitForSeconds(s): resume once s seconds of game time have passed
 // (never in the same frame).
 struct WaitForSeconds {
+  // A constructor rather than an aggregate, so that WaitForSeconds(0.5f)
+  // compiles on compilers without parenthesised aggregate initialisation.
+  constexpr explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::HandleType h) const;

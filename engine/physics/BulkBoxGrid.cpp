@@ -20,7 +20,7 @@ size_t HashKey(uint64_t key) {
 }  // namespace
 
 BulkBoxGrid::BulkBoxGrid(float cellSize)
-    : cellSize_(cellSize), invCellSize_(1.0f / cellSize), looseness_(0.5f * cellSize) {
+    : invCellSize_(1.0f / cellSize), looseness_(0.5f * cellSize) {
   assert(cellSize > 0.0f && "the cell size must be positive");
   cells_.resize(256);
 }

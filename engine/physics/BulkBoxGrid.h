@@ -72,7 +72,6 @@ class BulkBoxGrid {
   template <class Fn>
   void VisitList(int32_t head, const Aabb& region, Fn& fn) const;
 
-  float cellSize_;
   float invCellSize_;
   float looseness_;  // how far a small box may reach out of its cell
   std::vector<BulkBox> boxes_;

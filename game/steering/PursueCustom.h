@@ -26,7 +26,7 @@ class PursueCustom : public engine::Component {
  private:
   engine::Handle<SteeringBasicsCustom> _steeringBasicsCustom;
   glm::vec3 targetPos{0};
-  bool targetInitialized = false;  // reserved; nothing reads it yet
+  [[maybe_unused]] bool targetInitialized = false;  // reserved; nothing reads it yet
 };
 
 }  // namespace game

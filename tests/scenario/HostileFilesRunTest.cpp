@@ -233,4 +233,20 @@ TEST_F(HostileFilesRunTest, PlantedSaveFilesNeitherHangNorLoseNorFollow) {
   }
 }
 
+// The built-in player's limit is per level: a level it cannot finish ends
+// the run (exit 1, saying which), however long the run was meant to be.
+TEST_F(HostileFilesRunTest, ALevelTheBuiltInPlayerCannotFinishEndsTheRun) {
+  const Dirs d = Prepare();
+  // Area 2 would open only past every leaf of area 1 ten times over.
+  Edit(d.assets / "templates/ObjectsLevel3.json", "\"percentToPassTheArea\": 95", "\"percentToPassTheArea\": 1000");
+
+  const RunResult r = Leafgame("--headless --autoplay --quit-after-levels 50 --assets " + d.assets.string() +
+                               " --data-dir " + d.data.string());
+
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("the built-in player did not finish level 3 within an hour of game time"),
+            std::string::npos)
+      << r.output;
+}
+
 }  // namespace
