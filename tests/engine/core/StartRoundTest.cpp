@@ -61,8 +61,8 @@ TEST_F(StartRoundTest, AnObjectDestroyedAtOnceByAnEarlierStartNeverStarts) {
   wrecker->victim = &victim;
   Frame();
   Frame();
-  EXPECT_EQ(notes, (std::vector<std::string>{"wrecker.Start", "bystander.Start", "wrecker.Update",
-                                             "bystander.Update", "wrecker.Update", "bystander.Update"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"wrecker.Start", "bystander.Start", "wrecker.Update", "bystander.Update",
+                                             "wrecker.Update", "bystander.Update"}));
 }
 
 TEST_F(StartRoundTest, AStartThatDestroysItsOwnObjectEndsItsLife) {
@@ -72,8 +72,8 @@ TEST_F(StartRoundTest, AStartThatDestroysItsOwnObjectEndsItsLife) {
   Frame();
   Frame();
   EXPECT_EQ(scene().ObjectCount(), before - 1);
-  EXPECT_EQ(notes, (std::vector<std::string>{"wrecker.Start", "bystander.Start", "bystander.Update",
-                                             "bystander.Update"}));
+  EXPECT_EQ(notes,
+            (std::vector<std::string>{"wrecker.Start", "bystander.Start", "bystander.Update", "bystander.Update"}));
 }
 
 // Thousands of components without first-frame or per-frame work enabled with
