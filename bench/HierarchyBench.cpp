@@ -22,6 +22,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kStep = 0.02f;  // a frame that surely holds one physics step
 
 // An area with `leaves` copies of the leaf template laid out on a grid under
 // it, in a scene with physics (as the game runs headless).
@@ -94,7 +95,8 @@ void BM_HierarchyCollectFrame(benchmark::State& state) {
 BENCHMARK(BM_HierarchyCollectFrame)->Arg(1000)->Arg(15000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The frame after leaves that never ran are enabled at once (the pool's
-// first layout): their first-frame calls and their joining the physics world.
+// first layout): their first-frame calls and, in the physics step the frame
+// holds, their joining the physics world.
 void BM_HierarchyFrameAfterFirstEnable(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -102,7 +104,7 @@ void BM_HierarchyFrameAfterFirstEnable(benchmark::State& state) {
     auto a = std::make_unique<LeafArea>(count, false);
     for (engine::GameObject* o : a->leaves) o->SetActive(true);
     state.ResumeTiming();
-    a->engine->Tick(kFrame);
+    a->engine->Tick(kStep);
     state.PauseTiming();
     a.reset();
     state.ResumeTiming();

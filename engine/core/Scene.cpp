@@ -254,9 +254,14 @@ void Scene::DeleteSubtree(GameObject& object) {
   }
   object.transform_.children_.clear();
   object.transform_.childHoles_ = 0;
-  for (auto& c : object.components_) {
-    std::erase(startQueue_, c.get());
-  }
+  // Only a component still waiting for its Start is in a start list; the
+  // round being started may hold it too (an object destroyed at once from
+  // another component's Start).
+  for (auto& c : object.components_)
+    if (c->startQueued_) {
+      std::erase(startQueue_, c.get());
+      std::replace(starting_.begin(), starting_.end(), c.get(), static_cast<Component*>(nullptr));
+    }
   // Swap-remove from the owning list; the moved object keeps a valid index.
   size_t index = static_cast<size_t>(object.sceneIndex_);
   assert(index < objects_.size() && objects_[index].get() == &object);
@@ -342,7 +347,8 @@ void Scene::RunStarts() {
   // Components enabled during these Start calls join the next round, so the
   // loop runs until the queue is empty.
   while (!startQueue_.empty()) {
-    std::vector<Component*> batch;
+    std::vector<Component*>& batch = starting_;
+    batch.clear();
     batch.swap(startQueue_);
     StartIdle(batch);
     std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
@@ -350,10 +356,15 @@ void Scene::RunStarts() {
     });
     for (size_t i = 0; i < batch.size(); ++i) {
       Component* c = batch[i];
-      c->startQueued_ = false;
-      if (c->destroyed_ || !c->running_ || c->started_) continue;
+      if (!c) continue;  // destroyed at once by an earlier Start of this round
+      if (c->destroyed_ || !c->running_ || c->started_) {
+        c->startQueued_ = false;
+        continue;
+      }
       c->started_ = true;
       if (c->Type().calls & kCallStart) c->Start();
+      if (!batch[i]) continue;  // its Start destroyed its own object at once
+      c->startQueued_ = false;
       if (!c->running_ || c->destroyed_) continue;
       uint8_t calls = c->Type().calls;
       if (calls & kCallUpdate) update_.Insert(c);

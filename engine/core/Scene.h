@@ -133,6 +133,7 @@ class Scene {
   size_t rootHoles_ = 0;
   bool walkingRoots_ = false;
   std::vector<Component*> startQueue_;
+  std::vector<Component*> starting_;  // the round RunStarts is walking
   CallList update_, fixedUpdate_, lateUpdate_;
   std::vector<RoutineEntry> routines_;
   bool routinesDirty_ = false;

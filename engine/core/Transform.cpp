@@ -122,7 +122,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::AddChild(Transform* child) {
-  child->siblingIndex_ = children_.size();
+  child->siblingIndex_ = static_cast<uint32_t>(children_.size());
   children_.push_back(child);
 }
 
@@ -136,7 +136,7 @@ void Transform::RemoveChild(Transform* child) {
 
 void Transform::CompactChildrenNow() const {
   std::erase(children_, nullptr);
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->siblingIndex_ = i;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->siblingIndex_ = static_cast<uint32_t>(i);
   childHoles_ = 0;
 }
 

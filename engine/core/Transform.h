@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -85,8 +86,8 @@ class Transform {
   // from an area of thousands costs the same as from an area of ten. Walks
   // inside the engine skip the holes.
   mutable std::vector<Transform*> children_;
-  mutable size_t childHoles_ = 0;
-  size_t siblingIndex_ = 0;  // place in the parent's children_, holes included
+  mutable uint32_t childHoles_ = 0;
+  uint32_t siblingIndex_ = 0;  // place in the parent's children_, holes included
   glm::vec3 localPosition_{0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1};
