@@ -9,6 +9,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include "app/AutoPlayer.h"
+#include "app/StartLevel.h"
 #include "app/Startup.h"
 #include "app/WindowFrame.h"
 #include "engine/camera/VirtualCamera.h"
@@ -49,8 +50,10 @@ bool CameraOf(engine::Scene& scene, engine::Handle<engine::camera::CameraBrain>&
 void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer, engine::ui::UiRenderer& ui) {
   engine.AddSystemFactory([&renderer, &ui](engine::Scene& scene) -> std::unique_ptr<engine::SceneSystem> {
     engine::render::RenderWorld::Sources sources;
-    sources.camera = [cache = engine::Handle<engine::camera::CameraBrain>()](
-                         engine::Scene& s, engine::render::CameraView& view) mutable { return CameraOf(s, cache, view); };
+    sources.camera = [cache = engine::Handle<engine::camera::CameraBrain>()](engine::Scene& s,
+                                                                             engine::render::CameraView& view) mutable {
+      return CameraOf(s, cache, view);
+    };
     sources.overlay = [&ui](engine::Scene& s, engine::render::Overlay& out) { ui.Build(s, out); };
     return std::make_unique<engine::render::RenderWorld>(scene, std::move(sources), &renderer);
   });
@@ -81,15 +84,16 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   }
 
   Startup startup;
-  std::filesystem::path dataDir = o.dataDir.empty()
-                                      ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
-                                      : std::filesystem::path(o.dataDir);
+  std::filesystem::path dataDir =
+      o.dataDir.empty() ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
+                        : std::filesystem::path(o.dataDir);
   if (std::string problem = startup.Prepare(o.logFile, dataDir, o.assets); !problem.empty()) return Fail(problem);
 
   engine::render::GlRenderer renderer;
   if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");
   renderer.SetSamples(engine::render::GlRenderer::IsSoftwareRenderer() ? 0 : 4);
-  engine::Log::Info("Window: " + window->GlVersion() + (engine::render::GlRenderer::IsSoftwareRenderer() ? ", software" : ""));
+  engine::Log::Info("Window: " + window->GlVersion() +
+                    (engine::render::GlRenderer::IsSoftwareRenderer() ? ", software" : ""));
   engine::ui::UiRenderer ui;
 
   engine::Engine engine;
@@ -103,6 +107,7 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   // The start-up resume belongs to the game's scene: it is reported once
   // the loading scene has handed over to it.
   if (start == Start::InLoadingScene) frame.ResumeOnFirstSceneSwitch(engine);
+  if (start == Start::InMainScene && o.level > 0) ApplyStartLevel(o.level);
   return frame.Run(engine);
 }
 

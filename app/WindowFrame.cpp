@@ -6,6 +6,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include "app/AutoPlayer.h"
+#include "app/StartLevel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -74,13 +75,14 @@ int WindowFrame::Run(engine::Engine& engine) {
     Capture();
     if (resumeWhenSceneIsNot_ && engine.HasScene() && &engine.ActiveScene() != resumeWhenSceneIsNot_) {
       resumeWhenSceneIsNot_ = nullptr;
+      if (options_.level > 0) ApplyStartLevel(options_.level);
       engine.SetApplicationPaused(false);
     }
     bool isCompleted = game::GameController::Instance && game::GameController::Instance->IsLevelCompleted();
     if (isCompleted && !wasCompleted) ++completed;
     wasCompleted = isCompleted;
-    reachedLevels = options_.quitAfterLevels > 0 && completed >= options_.quitAfterLevels &&
-                    (!options_.autoplay || !isCompleted);
+    reachedLevels =
+        options_.quitAfterLevels > 0 && completed >= options_.quitAfterLevels && (!options_.autoplay || !isCompleted);
     window_.SwapBuffers();
     if (reachedLevels) break;
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/StartLevel.h"
 #include "app/Startup.h"
 #include "app/WindowApp.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,7 @@ struct Options {
   std::string logFile;
   std::optional<uint64_t> seed;
   std::string screenshot;
+  int level = 0;  // 0: the saved level
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -46,6 +48,7 @@ std::filesystem::path DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using app::ApplyStartLevel;
   using app::Fail;
   using app::Startup;
   Options o;
@@ -53,18 +56,19 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", o.headless, "No window: fixed 1/60 s frames, as fast as possible");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in player play through the real input path");
-  cli.add_option("--quit-after-levels", o.quitAfterLevels, "Stop after N completed levels")
-      ->check(CLI::PositiveNumber);
+  cli.add_option("--quit-after-levels", o.quitAfterLevels, "Stop after N completed levels")->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", o.dataDir, "Persistent data directory (save file, analytics queue)");
   cli.add_option("--assets", o.assets, "The assets folder");
   cli.add_option("--log-file", o.logFile, "Write the engine log to this file, one line per entry");
   cli.add_option("--seed", o.seed, "Seed of the random generator");
   cli.add_option("--screenshot", o.screenshot, "With a window: write a PNG of the last frame drawn");
+  cli.add_option("--level", o.level, "Start the run at level N (saved as the current level)")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(cli, argc, argv);
 
   if (!o.headless) {
-    if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,
-                                      o.screenshot}))
+    if (auto status = app::RunWindow(
+            {o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed, o.screenshot, o.level}))
       return *status;
     std::printf("leafgame: no display here; playing level 1 headless with the built-in player.\n");
     o.headless = true;
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
   engine::Engine engine;
   Startup::PrepareEngine(engine, o.seed);
   if (!engine.LoadScene("MainScene")) return Fail("the scene MainScene is missing or broken (see the log above)");
+  if (o.level > 0) ApplyStartLevel(o.level);
   // The platform reports one resume right after start-up.
   engine.SetApplicationPaused(false);
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "game/flow/PlayerDataFormat.h"
@@ -144,6 +144,37 @@ TEST_F(LeafGameRunTest, BadArgumentsAndUnusableAssetsFailWithAMessage) {
     RunResult r = Leafgame(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST_F(LeafGameRunTest, LevelStartsTheRunAtThatLevelAndSavesIt) {
+  RunResult first = Leafgame(Args("--frames 10"));
+  ASSERT_EQ(first.status, 0) << first.output;
+  long long regDate = Saved(data.Path())->regDate;
+
+  RunResult r = Leafgame(Args("--level 3 --autoplay --quit-after-levels 1 --seed 5"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto saved = Saved(data.Path());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->currentLevel, 4) << "level 3 was played and completed";
+  EXPECT_EQ(saved->regDate, regDate) << "the rest of the record is kept";
+  EXPECT_EQ(saved->sessionCount, 3);
+  auto lines = ReadLines(logFile());
+  size_t start = IndexOf(lines, "EventLogger.level_start=3");
+  EXPECT_LT(IndexOf(lines, "EventLogger.level_complete=4", start), lines.size()) << r.output;
+  EXPECT_EQ(CountPrefix(lines, "EventLogger.level_start=1"), 0);
+
+  RunResult plain = Leafgame(Args("--frames 10"));
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(Saved(data.Path())->currentLevel, 4) << "a run without --level keeps the saved level";
+}
+
+TEST_F(LeafGameRunTest, ALevelThatIsNotAPositiveNumberIsRefused) {
+  for (std::string bad : {"0", "-2", "two", ""}) {
+    RunResult r = Leafgame(Args("--frames 1 --level " + bad));
+    EXPECT_NE(r.status, 0) << bad;
+    EXPECT_NE(r.output.find("--level"), std::string::npos) << bad << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "appdata.save")) << "nothing is written for " << bad;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
+#include "game/flow/PlayerDataFormat.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -42,8 +43,10 @@ WindowRun Windowed(const std::string& args) {
   // A fresh X server per run; software GL under it. Mesa's drivers keep
   // their allocations to the end of the process, so a sanitizer build of the
   // game checks no leaks here (the headless runs do).
-  std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
-                        " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
+  std::string command =
+      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 "
+      "1280x1024x24' " +
+      std::string(LEAFGAME_EXE) + " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
   WindowRun r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -110,8 +113,8 @@ class WindowScreenshotTest : public ::testing::Test {
     rect->EnsureLayout();
     const engine::ui::Font* font = ui_.DefaultFont();
     const engine::render::OverlayAtlas& atlas = ui_.Atlas();
-    auto glyphs = font->Layout(text, static_cast<float>(textComponent->FontSize()), rect->Rect(),
-                               textComponent->Alignment());
+    auto glyphs =
+        font->Layout(text, static_cast<float>(textComponent->FontSize()), rect->Rect(), textComponent->Alignment());
     const glm::mat4& world = label->transform().LocalToWorld();
     int ink = 0, white = 0;
     for (size_t g = firstGlyph; g < glyphs.size(); ++g) {
@@ -141,7 +144,8 @@ TEST_F(WindowScreenshotTest, TheHomeScreenShowsAreaOnesPictureInLeavesAndTheLeve
   testing_support::TempDir dir;
   auto shot = dir.Path() / "home.png";
   // Past the loading screen's two seconds, on a fast or a slow machine.
-  WindowRun r = Windowed("--frames 900 --screenshot " + shot.string() + " --data-dir " + (dir.Path() / "data").string());
+  WindowRun r =
+      Windowed("--frames 900 --screenshot " + shot.string() + " --data-dir " + (dir.Path() / "data").string());
   if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   engine::Image image = Png(shot);
@@ -174,11 +178,30 @@ TEST_F(WindowScreenshotTest, TheHomeScreenShowsAreaOnesPictureInLeavesAndTheLeve
   EXPECT_LT(two, one - 0.25) << "the digit does not read as a 2";
 }
 
+TEST_F(WindowScreenshotTest, LevelOpensTheWindowOnThatLevelAndSavesIt) {
+  testing_support::TempDir dir;
+  auto shot = dir.Path() / "level2.png";
+  WindowRun r = Windowed("--level 2 --frames 900 --screenshot " + shot.string() + " --data-dir " +
+                         (dir.Path() / "data").string());
+  if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  engine::Image image = Png(shot);
+  ASSERT_EQ(image.Width(), kWidth) << r.output;
+  double two = InkMatch(image, "LEVEL 2", 5), one = InkMatch(image, "LEVEL 1", 5);
+  EXPECT_GT(two, 0.9);
+  EXPECT_LT(one, two - 0.25) << "the digit does not read as a 1";
+  std::ifstream in(dir.Path() / "data" / "appdata.save", std::ios::binary);
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto saved = game::DecodePlayerData(bytes);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->currentLevel, 2);
+}
+
 TEST_F(WindowScreenshotTest, APlayedLevelEndsWithAPictureOfTheYardAndItsHud) {
   testing_support::TempDir dir;
   auto shot = dir.Path() / "level.png";
   WindowRun r = Windowed("--autoplay --quit-after-levels 1 --screenshot " + shot.string() + " --data-dir " +
-                   (dir.Path() / "data").string());
+                         (dir.Path() / "data").string());
   if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   engine::Image image = Png(shot);
