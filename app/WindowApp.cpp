@@ -50,10 +50,8 @@ bool CameraOf(engine::Scene& scene, engine::Handle<engine::camera::CameraBrain>&
 void InstallDrawing(engine::Engine& engine, engine::render::GlRenderer& renderer, engine::ui::UiRenderer& ui) {
   engine.AddSystemFactory([&renderer, &ui](engine::Scene& scene) -> std::unique_ptr<engine::SceneSystem> {
     engine::render::RenderWorld::Sources sources;
-    sources.camera = [cache = engine::Handle<engine::camera::CameraBrain>()](engine::Scene& s,
-                                                                             engine::render::CameraView& view) mutable {
-      return CameraOf(s, cache, view);
-    };
+    sources.camera = [cache = engine::Handle<engine::camera::CameraBrain>()](
+                         engine::Scene& s, engine::render::CameraView& view) mutable { return CameraOf(s, cache, view); };
     sources.overlay = [&ui](engine::Scene& s, engine::render::Overlay& out) { ui.Build(s, out); };
     return std::make_unique<engine::render::RenderWorld>(scene, std::move(sources), &renderer);
   });
@@ -84,16 +82,15 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   }
 
   Startup startup;
-  std::filesystem::path dataDir =
-      o.dataDir.empty() ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
-                        : std::filesystem::path(o.dataDir);
+  std::filesystem::path dataDir = o.dataDir.empty()
+                                      ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
+                                      : std::filesystem::path(o.dataDir);
   if (std::string problem = startup.Prepare(o.logFile, dataDir, o.assets); !problem.empty()) return Fail(problem);
 
   engine::render::GlRenderer renderer;
   if (!renderer.Init()) return Fail("the GL renderer cannot start (see the log)");
   renderer.SetSamples(engine::render::GlRenderer::IsSoftwareRenderer() ? 0 : 4);
-  engine::Log::Info("Window: " + window->GlVersion() +
-                    (engine::render::GlRenderer::IsSoftwareRenderer() ? ", software" : ""));
+  engine::Log::Info("Window: " + window->GlVersion() + (engine::render::GlRenderer::IsSoftwareRenderer() ? ", software" : ""));
   engine::ui::UiRenderer ui;
 
   engine::Engine engine;

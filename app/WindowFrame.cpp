@@ -81,8 +81,8 @@ int WindowFrame::Run(engine::Engine& engine) {
     bool isCompleted = game::GameController::Instance && game::GameController::Instance->IsLevelCompleted();
     if (isCompleted && !wasCompleted) ++completed;
     wasCompleted = isCompleted;
-    reachedLevels =
-        options_.quitAfterLevels > 0 && completed >= options_.quitAfterLevels && (!options_.autoplay || !isCompleted);
+    reachedLevels = options_.quitAfterLevels > 0 && completed >= options_.quitAfterLevels &&
+                    (!options_.autoplay || !isCompleted);
     window_.SwapBuffers();
     if (reachedLevels) break;
   }

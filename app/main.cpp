@@ -48,15 +48,16 @@ std::filesystem::path DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using app::ApplyStartLevel;
   using app::Fail;
+  using app::ApplyStartLevel;
   using app::Startup;
   Options o;
   CLI::App cli{"leafgame: a leaf-collecting yard game"};
   cli.add_flag("--headless", o.headless, "No window: fixed 1/60 s frames, as fast as possible");
   cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
   cli.add_flag("--autoplay", o.autoplay, "Let the built-in player play through the real input path");
-  cli.add_option("--quit-after-levels", o.quitAfterLevels, "Stop after N completed levels")->check(CLI::PositiveNumber);
+  cli.add_option("--quit-after-levels", o.quitAfterLevels, "Stop after N completed levels")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", o.dataDir, "Persistent data directory (save file, analytics queue)");
   cli.add_option("--assets", o.assets, "The assets folder");
   cli.add_option("--log-file", o.logFile, "Write the engine log to this file, one line per entry");
@@ -67,8 +68,8 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (!o.headless) {
-    if (auto status = app::RunWindow(
-            {o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed, o.screenshot, o.level}))
+    if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,
+                                      o.screenshot, o.level}))
       return *status;
     std::printf("leafgame: no display here; playing level 1 headless with the built-in player.\n");
     o.headless = true;

@@ -43,10 +43,8 @@ WindowRun Windowed(const std::string& args) {
   // A fresh X server per run; software GL under it. Mesa's drivers keep
   // their allocations to the end of the process, so a sanitizer build of the
   // game checks no leaks here (the headless runs do).
-  std::string command =
-      "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 "
-      "1280x1024x24' " +
-      std::string(LEAFGAME_EXE) + " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
+  std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
+                        " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
   WindowRun r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -113,8 +111,8 @@ class WindowScreenshotTest : public ::testing::Test {
     rect->EnsureLayout();
     const engine::ui::Font* font = ui_.DefaultFont();
     const engine::render::OverlayAtlas& atlas = ui_.Atlas();
-    auto glyphs =
-        font->Layout(text, static_cast<float>(textComponent->FontSize()), rect->Rect(), textComponent->Alignment());
+    auto glyphs = font->Layout(text, static_cast<float>(textComponent->FontSize()), rect->Rect(),
+                               textComponent->Alignment());
     const glm::mat4& world = label->transform().LocalToWorld();
     int ink = 0, white = 0;
     for (size_t g = firstGlyph; g < glyphs.size(); ++g) {
@@ -144,8 +142,7 @@ TEST_F(WindowScreenshotTest, TheHomeScreenShowsAreaOnesPictureInLeavesAndTheLeve
   testing_support::TempDir dir;
   auto shot = dir.Path() / "home.png";
   // Past the loading screen's two seconds, on a fast or a slow machine.
-  WindowRun r =
-      Windowed("--frames 900 --screenshot " + shot.string() + " --data-dir " + (dir.Path() / "data").string());
+  WindowRun r = Windowed("--frames 900 --screenshot " + shot.string() + " --data-dir " + (dir.Path() / "data").string());
   if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   engine::Image image = Png(shot);
@@ -201,7 +198,7 @@ TEST_F(WindowScreenshotTest, APlayedLevelEndsWithAPictureOfTheYardAndItsHud) {
   testing_support::TempDir dir;
   auto shot = dir.Path() / "level.png";
   WindowRun r = Windowed("--autoplay --quit-after-levels 1 --screenshot " + shot.string() + " --data-dir " +
-                         (dir.Path() / "data").string());
+                   (dir.Path() / "data").string());
   if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   engine::Image image = Png(shot);
