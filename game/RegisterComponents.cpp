@@ -20,6 +20,7 @@
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/PlayerLeavesTransmitter.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
+#include "game/rescue/RegisterRescue.h"
 #include "game/steering/RegisterSteering.h"
 
 namespace game {
@@ -32,6 +33,7 @@ void RegisterComponents() {
   engine::ui::RegisterUiComponents();
   RegisterInputComponents();
   RegisterSteeringComponents();
+  RegisterRescueComponents();
   RegisterSceneLoader();
 
   // The pool fills before anyone's first frame asks it for copies.

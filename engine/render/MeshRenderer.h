@@ -44,6 +44,8 @@ class MeshRenderer : public Component {
   // The colour this renderer shows for a property: block over instance over
   // shared material.
   Color EffectiveColor(std::string_view property = "_BaseColor") const;
+  // The colour property the renderer is drawn in.
+  virtual std::string_view DrawnColorProperty() const { return "_BaseColor"; }
 
   // Set by static batching: renderers with the same batch id are drawn together.
   uint32_t StaticBatchId() const { return batchId_; }

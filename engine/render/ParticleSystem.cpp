@@ -15,6 +15,8 @@ void ParticleSystem::Reflect(FieldBuilder<ParticleSystem>& f) {
       .Field("looping", &ParticleSystem::looping)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
       .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startLifetimeMode", &ParticleSystem::startLifetimeMode)
+      .Field("startLifetimeMax", &ParticleSystem::startLifetimeMax)
       .Field("startSpeed", &ParticleSystem::startSpeed)
       .Field("startSize", &ParticleSystem::startSize)
       .Field("rateOverTime", &ParticleSystem::rateOverTime)
@@ -61,7 +63,10 @@ void ParticleSystem::Emit(int count) {
     dir.y = std::abs(dir.y);
     Color c = color_.mode == ParticleStartColor::Mode::TwoColors && Random::Value() < 0.5f ? color_.colorMax
                                                                                            : color_.colorMin;
-    particles_.push_back({origin + dir * shapeRadius, dir * startSpeed, 0, startLifetime, c});
+    float lifetime = startLifetimeMode == ParticleCurveMode::TwoConstants
+                         ? Random::Range(std::min(startLifetime, startLifetimeMax), std::max(startLifetime, startLifetimeMax))
+                         : startLifetime;
+    particles_.push_back({origin + dir * shapeRadius, dir * startSpeed, 0, lifetime, c});
   }
 }
 
@@ -88,28 +93,6 @@ void ParticleSystem::Update() {
       playing_ = false;
     }
   }
-}
-
-int Animator::StringToHash(std::string_view name) {
-  // FNV-1a; stable across runs and platforms.
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return static_cast<int>(h);
-}
-
-void Animator::SetBool(int id, bool value) {
-  for (auto& [k, v] : bools_)
-    if (k == id) {
-      v = value;
-      return;
-    }
-  bools_.emplace_back(id, value);
-}
-
-bool Animator::GetBool(int id) const {
-  for (const auto& [k, v] : bools_)
-    if (k == id) return v;
-  return false;
 }
 
 }  // namespace engine::render

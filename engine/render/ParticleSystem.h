@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,6 +26,11 @@ struct ParticleStartColor {
   bool operator==(const ParticleStartColor&) const = default;
 };
 
+// How a particle's lifetime is drawn at emission: one constant
+// (startLifetime), or at random between two constants (startLifetime and
+// startLifetimeMax).
+enum class ParticleCurveMode : uint8_t { Constant, TwoConstants };
+
 // A simple CPU particle effect: emits while playing (a rate per second and an
 // optional burst at the start of each cycle), particles fly out from the
 // object, live startLifetime seconds of game time and die. Drawn later by the
@@ -34,6 +41,8 @@ class ParticleSystem : public Component {
   bool looping = true;
   bool playOnAwake = false;
   float startLifetime = 0.5f;
+  ParticleCurveMode startLifetimeMode = ParticleCurveMode::Constant;
+  float startLifetimeMax = 0.5f;
   float startSpeed = 2;
   float startSize = 0.2f;
   float rateOverTime = 20;
@@ -90,16 +99,11 @@ class ParticleSystem : public Component {
   float emitDebt_ = 0;
 };
 
-// Parameters of the object's animation, by name hash; procedural motion reads
-// them when drawing.
-class Animator : public Component {
- public:
-  static int StringToHash(std::string_view name);
-  void SetBool(int id, bool value);
-  bool GetBool(int id) const;
-
- private:
-  std::vector<std::pair<int, bool>> bools_;
-};
-
 }  // namespace engine::render
+
+template <>
+struct engine::EnumNames<engine::render::ParticleCurveMode> {
+  static constexpr std::array<std::pair<const char*, engine::render::ParticleCurveMode>, 2> kNames{
+      {{"Constant", engine::render::ParticleCurveMode::Constant},
+       {"TwoConstants", engine::render::ParticleCurveMode::TwoConstants}}};
+};

@@ -1,8 +1,10 @@
 #include "engine/render/RegisterRender.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::render {
 void RegisterRenderComponents() {
@@ -10,5 +12,6 @@ void RegisterRenderComponents() {
   ComponentRegistry::Register<MeshRenderer>();
   ComponentRegistry::Register<ParticleSystem>();
   ComponentRegistry::Register<Animator>();
+  ComponentRegistry::Register<SkinnedMeshRenderer>();
 }
 }  // namespace engine::render

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralMotion.h"
 
@@ -109,7 +110,7 @@ void RenderWorld::AddItems() {
     if (r->StaticBatchId() != 0 && InBatch(*r)) continue;
     auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) continue;
-    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(r->EffectiveColor()), r->castShadows});
+    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(r->EffectiveColor(r->DrawnColorProperty())), r->castShadows});
   }
 }
 

@@ -7,12 +7,16 @@
 #include "engine/core/Template.h"
 #include "game/flow/GameController.h"
 #include "game/leaves/LevelController.h"
+#include "game/rescue/EnemyWaveSpawner.h"
+#include "game/rescue/ObstacleManager.h"
 
 namespace game {
 
 LevelManager* LevelManager::Instance = nullptr;
 
 LevelController* LevelManager::CurrentLevelController() const { return currentLevelController.Get(); }
+ObstacleManager* LevelManager::CurrentLevelObstaclesManger() const { return currentLevelObstaclesManger.Get(); }
+EnemyWaveSpawner* LevelManager::CurrentEnemyWaveSpawner() const { return currentEnemyWaveSpawner.Get(); }
 
 void LevelManager::Awake() {
   Instance = this;
@@ -57,6 +61,8 @@ void LevelManager::LoadLevel(int level) {
     previous->SetActive(false);
     scene().Destroy(*previous);
   }
+  currentLevelObstaclesManger = instance->GetComponentInChildren<ObstacleManager>();
+  currentEnemyWaveSpawner = instance->GetComponentInChildren<EnemyWaveSpawner>();
   currentLevelController = instance->GetComponentInChildren<LevelController>();
   instance->SetName(name);
 }

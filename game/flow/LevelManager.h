@@ -7,7 +7,9 @@
 
 namespace game {
 
+class EnemyWaveSpawner;
 class LevelController;
+class ObstacleManager;
 
 // Counts the level templates ("ObjectsLevel1", "ObjectsLevel2", ...) at
 // start-up, instantiates the template of a level and publishes the loaded
@@ -22,8 +24,10 @@ class LevelManager : public engine::Component {
   int currentLevel = 1;
   engine::Handle<engine::GameObject> previousLevelPrefab;
   engine::Handle<engine::GameObject> currentLevelPrefab;
-  // The rescue mode's obstacle registry and wave spawner are published here
-  // too once those components exist; leaf levels have neither.
+  // The rescue level's obstacle registry and wave spawner, for the rescue
+  // flow; leaf levels have neither.
+  engine::Handle<ObstacleManager> currentLevelObstaclesManger;
+  engine::Handle<EnemyWaveSpawner> currentEnemyWaveSpawner;
   engine::Handle<LevelController> currentLevelController;
 
   void Awake() override;
@@ -31,6 +35,8 @@ class LevelManager : public engine::Component {
   int CurrentLevel() const { return currentLevel; }
   void SetCurrentLevel(int level) { currentLevel = level; }
   LevelController* CurrentLevelController() const;
+  ObstacleManager* CurrentLevelObstaclesManger() const;
+  EnemyWaveSpawner* CurrentEnemyWaveSpawner() const;
 
   void LoadCurrentLevel();
   void LoadNextLevel();

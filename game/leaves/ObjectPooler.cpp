@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
+#include "game/rescue/EnemyCapsule.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ engine::GameObject* ObjectPooler::MakeCopy(const ObjectPoolItem& row) {
   copy->SetActive(false);
   scene().Attach(*copy);
   pooledObjects.emplace_back(copy);
+  if (auto* enemy = copy->GetComponent<EnemyCapsule>()) enemies.push_back({copy, enemy});
   return copy;
 }
 
@@ -34,6 +36,7 @@ engine::render::ParticleSystem* ObjectPooler::MakeParticleCopy(const ObjectPoolI
 }
 
 void ObjectPooler::Start() {
+  enemies.clear();
   pooledObjects.clear();
   size_t total = 0;
   for (const auto& row : itemsToPool)

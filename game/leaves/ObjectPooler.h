@@ -12,6 +12,8 @@
 
 namespace game {
 
+class EnemyCapsule;
+
 // One row of the pool's configuration.
 struct ObjectPoolItem {
   std::shared_ptr<const engine::Template> objectToPool;
@@ -37,6 +39,15 @@ class ObjectPooler : public engine::Component {
   std::vector<ObjectPoolItem> itemsToPool;
   std::vector<engine::Handle<engine::GameObject>> pooledObjects;
   std::vector<engine::Handle<engine::render::ParticleSystem>> pooledParticles;
+  // The enemy map: every plain copy that carries an enemy component, with
+  // that component, in the order the copies were made. Filled as the pool
+  // makes copies (growth included), so the enemy service sees every pooled
+  // enemy.
+  struct EnemyEntry {
+    engine::Handle<engine::GameObject> object;
+    engine::Handle<EnemyCapsule> enemy;
+  };
+  std::vector<EnemyEntry> enemies;
 
   static void Reflect(engine::FieldBuilder<ObjectPooler>& f) { f.Field("itemsToPool", &ObjectPooler::itemsToPool); }
 
