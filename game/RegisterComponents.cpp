@@ -20,7 +20,9 @@
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/PlayerLeavesTransmitter.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
+#include "game/rescue/BombLauncher.h"
 #include "game/rescue/RegisterRescue.h"
+#include "game/rescue/RescueLevelController.h"
 #include "game/steering/RegisterSteering.h"
 
 namespace game {
@@ -50,6 +52,8 @@ void RegisterComponents() {
   ComponentRegistry::Register<RandomRipples>();
   ComponentRegistry::Register<DoorController>();
   ComponentRegistry::Register<PlayerLeavesTransmitter>();
+  ComponentRegistry::Register<RescueLevelController>();
+  ComponentRegistry::Register<BombLauncher>();
 
   using engine::ui::ButtonActions;
   ButtonActions::Register<GameController>("RestartButtonMenu", &GameController::RestartButtonMenu);

@@ -384,7 +384,14 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
 void Scene::Resume(RoutineEntry& e) {
   Routine::HandleType h = e.handle;
   h.promise().wait = RoutineWait::None;
+  resuming_.push_back({h, false});
   h.resume();
+  bool endedWhileRunning = resuming_.back().second;
+  resuming_.pop_back();
+  if (endedWhileRunning) {
+    h.destroy();  // its entry was cleared when it was ended
+    return;
+  }
   // The vector may have grown during resume: look the entry up again.
   if (h.promise().wait == RoutineWait::Done) {
     for (auto& r : routines_)
@@ -397,23 +404,28 @@ void Scene::Resume(RoutineEntry& e) {
   }
 }
 
+void Scene::EndRoutine(RoutineEntry& r) {
+  auto running = std::find_if(resuming_.begin(), resuming_.end(), [&](const auto& x) { return x.first == r.handle; });
+  if (running != resuming_.end()) {
+    running->second = true;
+  } else {
+    r.handle.destroy();
+  }
+  r.handle = {};
+  routinesDirty_ = true;
+}
+
 void Scene::StopRoutine(RoutineId id) {
   for (auto& r : routines_)
     if (r.id == id.value && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-      routinesDirty_ = true;
+      EndRoutine(r);
       return;
     }
 }
 
 void Scene::StopRoutinesOf(const Component& owner) {
   for (auto& r : routines_)
-    if (r.owner == &owner && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-      routinesDirty_ = true;
-    }
+    if (r.owner == &owner && r.handle) EndRoutine(r);
 }
 
 void Scene::RunRoutines(RoutineWait phase) {

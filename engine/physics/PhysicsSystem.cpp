@@ -130,7 +130,9 @@ void PhysicsSystem::Register(Collider& c) {
   } else {
     c.body_ = world_.Create(Describe(c));
   }
-  if (world_.Kind(c.body_) == physics::BodyKind::Dynamic && std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end())
+  // A body of its own rigid body may turn dynamic later (SetKinematic), so
+  // it is kept whatever its kind now; the write-back looks at the kind.
+  if (c.GetComponent<Rigidbody>() && std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end())
     dynamic_.push_back(&c);
   c.gameObject().SetPoseListener(true);
 }
@@ -185,11 +187,25 @@ void PhysicsSystem::SyncPoses() {
 
 void PhysicsSystem::WriteBack() {
   for (Collider* c : dynamic_) {
+    if (world_.Kind(c->body_) != physics::BodyKind::Dynamic) continue;
     physics::Pose p = world_.GetPose(c->body_);
     c->transform().SetPositionAndRotation(p.position, p.rotation);
   }
-  // The write-back is not a change to mirror into the world again.
-  scene().TakePoseChanges();
+  // The write-back is not a change to mirror into the world again, except
+  // for the kinematic colliders riding on a moved body (a trigger under a
+  // rolling ball): they follow it into the next step.
+  for (auto& h : scene().TakePoseChanges()) {
+    GameObject* o = h.Get();
+    if (!o || !o->ActiveInHierarchy()) continue;
+    std::vector<Collider*> colliders;
+    o->GetComponents(colliders);
+    for (Collider* c : colliders) {
+      if (c->body_.IsNull() || c->joinPending_ || !c->IsActiveAndEnabled()) continue;
+      if (world_.Kind(c->body_) != physics::BodyKind::Kinematic) continue;
+      world_.MovePosition(c->body_, c->transform().Position());
+      world_.MoveRotation(c->body_, c->transform().Rotation());
+    }
+  }
 }
 
 void PhysicsSystem::Dispatch() {

@@ -8,7 +8,14 @@ namespace game {
 
 void EnemySpawner::Awake() {
   std::vector<EnemySpawnerSpot*> found;
-  gameObject().GetComponentsInChildren(found);
+  // Our children wake after us, so they are not active in the scene yet:
+  // take those that will be (active themselves, up to this object).
+  gameObject().GetComponentsInChildren(found, true);
+  std::erase_if(found, [this](const EnemySpawnerSpot* c) {
+    for (const engine::Transform* t = &c->transform(); t && t != &transform(); t = t->Parent())
+      if (!t->gameObject().ActiveSelf()) return true;
+    return !c->Enabled();
+  });
   enemySpawnerSpots.assign(found.begin(), found.end());
 }
 

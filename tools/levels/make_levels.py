@@ -14,6 +14,11 @@ areas open, so areas end at those lines and the gates stand just beyond.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import make_rescue_levels as rescue  # noqa: E402
+from sequence import SEQUENCE  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -24,8 +29,8 @@ AREA_DEPTH = 24.0
 AREA_ENDS = [21.0, 47.3, 73.7]   # forward limits of the machine per open area
 GATE_GAP = 1.9                   # gate stands this far past an area's end (clear of the intake)
 
-# Leaf spacing per level: the grid gets finer as levels go on. Level 5 holds
-# the most leaves (about 18,700).
+# Leaf spacing per leaf level (the k of ("leaf", k) in SEQUENCE): the grid
+# gets finer as levels go on. Leaf level 5 holds the most leaves (about 18,700).
 LEVELS = {1: 0.40, 2: 0.36, 3: 0.32, 4: 0.28, 5: 0.25}
 POOL_LEAVES = 19000
 
@@ -102,6 +107,7 @@ def settings():
         "MachineMouth": {"_BaseColor": "#2C2F36"},
         "Collector": {"_BaseColor": "#3C7DE8"},
         "FlyingLeaf": {"_BaseColor": "#E8A33C"},
+        **rescue.MATERIALS,
     })
 
 
@@ -164,8 +170,8 @@ def area(index, level, spacing):
         ]}
 
 
-def level(n, spacing):
-    children = [area(i, n, spacing) for i in range(3)]
+def level(n, leaf, spacing):
+    children = [area(i, leaf, spacing) for i in range(3)]
     for i in range(2):
         children.append({"name": "Gate%d" % (i + 1), "id": "gate%d" % (i + 1), "template": "Gate",
                          "position": [0, GROUND_Y, AREA_ENDS[i] + GATE_GAP]})
@@ -282,19 +288,20 @@ def main_scene():
         {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
         {"name": "ObjectPooler", "components": [{"type": "ObjectPooler", "itemsToPool": [
             {"objectToPool": "Leaf", "amountToPool": POOL_LEAVES, "shouldExpand": True, "isParticleSystem": False},
-            {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]}]},
+            {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]
+            + rescue.pool_items()}]},
         {"name": "Main Camera", "id": "mainCamera", "tag": "MainCamera", "position": [0, 14, -12],
          "rotation": [48, 0, 0], "components": [{"type": "CameraBrain", "defaultBlend": 0}]},
         {"name": "PlayerFollowCam", "id": "followCam", "tag": "VCam1", "rotation": [46, 0, 0],
          "components": [{"type": "VirtualCamera", "priority": 10, "follow": "player",
-                         "followOffset": [0, 15, -9.5], "fieldOfView": 55}]},
+                         "followOffset": [0, 15, -9.5], "fieldOfView": 55}, rescue.camera_shaker()]},
         {"name": "FinishCam", "id": "finishCam", "position": [0, 30, 40], "rotation": [70, 0, 0],
          "components": [{"type": "VirtualCamera", "priority": 9, "fieldOfView": 60}]},
         box("Ground", (0, GROUND_Y - 0.5, 36), (60, 1, 110), "Ground",
             extra=[{"type": "BoxCollider"}]),
         machine(),
         collector(),
-    ] + ui()
+    ] + rescue.main_scene_objects() + ui()
     write("scenes/MainScene.json", {"objects": objects})
 
 
@@ -331,7 +338,9 @@ def loading_scene():
 if __name__ == "__main__":
     settings()
     small_templates()
-    for n, spacing in LEVELS.items():
-        level(n, spacing)
+    for n, (kind, index) in enumerate(SEQUENCE, start=1):
+        if kind == "leaf":
+            level(n, index, LEVELS[index])
+    rescue.main()
     main_scene()
     loading_scene()

@@ -155,6 +155,31 @@ TEST_F(CoreTest, RoutinesWaitGameSecondsAndStopWithTheirObject) {
   EXPECT_EQ(ticks, frozen);
 }
 
+TEST_F(CoreTest, ARoutineThatSwitchesOffItsOwnObjectRunsOnToItsNextWaitAndEnds) {
+  struct SelfStopper : Component {
+    std::vector<std::string>* seen = nullptr;
+    Routine Run() {
+      std::vector<std::string> local{"kept"};  // lives in the routine's frame
+      co_await WaitForSeconds(0.1f);
+      gameObject().SetActive(false);
+      seen->push_back(local[0] + " after switching off");
+      co_await WaitForSeconds(0.1f);
+      seen->push_back("never");
+    }
+  };
+  std::vector<std::string> seen;
+  GameObject& o = scene().CreateObject("s");
+  auto* s = o.AddComponent<SelfStopper>();
+  s->seen = &seen;
+  s->StartRoutine(s->Run());
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_FALSE(o.ActiveSelf());
+  EXPECT_EQ(seen, std::vector<std::string>{"kept after switching off"});
+  o.SetActive(true);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(seen.size(), 1u) << "stopped for good";
+}
+
 class DocumentTest : public CoreTest {
  protected:
   void SetUp() override {
