@@ -23,6 +23,11 @@ class Routine {
     double until = 0;          // Seconds: game time to resume at
     int64_t suspendFrame = 0;  // never resume in the frame that suspended
     std::function<bool()> condition;
+    // Stopping a routine from inside itself (its owner deactivates its own
+    // object, say) cannot free the frame it runs on: it is marked stopped
+    // and freed as soon as it suspends, never to resume.
+    bool running = false;
+    bool stopped = false;
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

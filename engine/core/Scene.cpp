@@ -384,16 +384,11 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
 void Scene::Resume(RoutineEntry& e) {
   Routine::HandleType h = e.handle;
   h.promise().wait = RoutineWait::None;
-  resuming_.push_back({h, false});
+  h.promise().running = true;
   h.resume();
-  bool endedWhileRunning = resuming_.back().second;
-  resuming_.pop_back();
-  if (endedWhileRunning) {
-    h.destroy();  // its entry was cleared when it was ended
-    return;
-  }
+  h.promise().running = false;
   // The vector may have grown during resume: look the entry up again.
-  if (h.promise().wait == RoutineWait::Done) {
+  if (h.promise().wait == RoutineWait::Done || h.promise().stopped) {
     for (auto& r : routines_)
       if (r.handle == h) {
         r.handle.destroy();
@@ -404,28 +399,27 @@ void Scene::Resume(RoutineEntry& e) {
   }
 }
 
-void Scene::EndRoutine(RoutineEntry& r) {
-  auto running = std::find_if(resuming_.begin(), resuming_.end(), [&](const auto& x) { return x.first == r.handle; });
-  if (running != resuming_.end()) {
-    running->second = true;
-  } else {
-    r.handle.destroy();
-  }
-  r.handle = {};
-  routinesDirty_ = true;
-}
-
 void Scene::StopRoutine(RoutineId id) {
   for (auto& r : routines_)
     if (r.id == id.value && r.handle) {
-      EndRoutine(r);
+      Stop(r);
       return;
     }
 }
 
 void Scene::StopRoutinesOf(const Component& owner) {
   for (auto& r : routines_)
-    if (r.owner == &owner && r.handle) EndRoutine(r);
+    if (r.owner == &owner && r.handle) Stop(r);
+}
+
+void Scene::Stop(RoutineEntry& e) {
+  if (e.handle.promise().running) {
+    e.handle.promise().stopped = true;  // freed by Resume once it suspends
+    return;
+  }
+  e.handle.destroy();
+  e.handle = {};
+  routinesDirty_ = true;
 }
 
 void Scene::RunRoutines(RoutineWait phase) {
@@ -436,6 +430,7 @@ void Scene::RunRoutines(RoutineWait phase) {
     RoutineEntry& e = routines_[i];
     if (!e.handle) continue;
     auto& p = e.handle.promise();
+    if (p.stopped) continue;
     bool ready = false;
     switch (phase) {
       case RoutineWait::NextFrame:

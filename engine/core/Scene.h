@@ -119,10 +119,7 @@ class Scene {
   void DestroyNow(GameObject& object);
   void DeleteSubtree(GameObject& object);
   void Resume(RoutineEntry& e);
-  // Ends the entry's routine. One that is running now (it stopped itself,
-  // say by deactivating its own object) is destroyed once it suspends or
-  // returns, not under its own feet.
-  void EndRoutine(RoutineEntry& e);
+  void Stop(RoutineEntry& e);
   void CompactRoutines();
   void CompactRoots();
 
@@ -134,9 +131,6 @@ class Scene {
   std::vector<Component*> startQueue_;
   CallList update_, fixedUpdate_, lateUpdate_;
   std::vector<RoutineEntry> routines_;
-  // The routines being resumed, innermost last, and whether each was ended
-  // while it ran.
-  std::vector<std::pair<Routine::HandleType, bool>> resuming_;
   bool routinesDirty_ = false;
   uint64_t nextRoutineId_ = 1;
   std::vector<Handle<GameObject>> destroyQueue_;

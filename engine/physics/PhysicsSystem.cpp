@@ -191,20 +191,14 @@ void PhysicsSystem::WriteBack() {
     physics::Pose p = world_.GetPose(c->body_);
     c->transform().SetPositionAndRotation(p.position, p.rotation);
   }
-  // The write-back is not a change to mirror into the world again, except
-  // for the kinematic colliders riding on a moved body (a trigger under a
-  // rolling ball): they follow it into the next step.
+  // The write-back is not a change to mirror into the world again, but the
+  // colliders below a moved body (a trigger on a child, say) must follow it
+  // at the next step: their changes stay queued.
   for (auto& h : scene().TakePoseChanges()) {
     GameObject* o = h.Get();
-    if (!o || !o->ActiveInHierarchy()) continue;
-    std::vector<Collider*> colliders;
-    o->GetComponents(colliders);
-    for (Collider* c : colliders) {
-      if (c->body_.IsNull() || c->joinPending_ || !c->IsActiveAndEnabled()) continue;
-      if (world_.Kind(c->body_) != physics::BodyKind::Kinematic) continue;
-      world_.MovePosition(c->body_, c->transform().Position());
-      world_.MoveRotation(c->body_, c->transform().Rotation());
-    }
+    if (!o) continue;
+    const Rigidbody* rb = o->GetComponent<Rigidbody>();
+    if (!rb || rb->isKinematic) o->OnWorldPoseChanged();
   }
 }
 

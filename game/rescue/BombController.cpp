@@ -28,6 +28,9 @@ void BombController::Reflect(engine::FieldBuilder<BombController>& f) {
       .Field("delayBetweenStrikeEffects", &BombController::delayBetweenStrikeEffects);
 }
 
+ObstacleManager* BombController::GetObstacleManager() const { return obstacleManager.Get(); }
+void BombController::SetObstacleManager(ObstacleManager* manager) { obstacleManager = manager; }
+
 void BombController::Awake() {
   DefaultScale = {minCircleScale, 1, minCircleScale};
   MaxScale = {maxCircleScale, 1, maxCircleScale};

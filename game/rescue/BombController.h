@@ -76,8 +76,8 @@ class BombController : public engine::Component {
   float SpawnTime() const { return spawnTime; }
   void SetSpawnTime(float value) { spawnTime = value; }
   // The level's obstacle registry; without one a blast sets off nothing.
-  ObstacleManager* GetObstacleManager() const { return obstacleManager.Get(); }
-  void SetObstacleManager(ObstacleManager* manager) { obstacleManager = manager; }
+  ObstacleManager* GetObstacleManager() const;
+  void SetObstacleManager(ObstacleManager* manager);
 
   // The horizontal unit direction after bouncing off a surface of that
   // normal (zero when nothing horizontal is left).

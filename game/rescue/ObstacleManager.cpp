@@ -1,21 +1,13 @@
 #include "game/rescue/ObstacleManager.h"
 
 #include "engine/core/GameObject.h"
+#include "game/rescue/ActiveBelow.h"
 #include "game/rescue/ObstacleBaseController.h"
 
 namespace game {
 
 void ObstacleManager::Awake() {
-  std::vector<ObstacleBaseController*> found;
-  // Our children wake after us, so they are not active in the scene yet:
-  // take those that will be (active themselves, up to this object).
-  gameObject().GetComponentsInChildren(found, true);
-  std::erase_if(found, [this](const ObstacleBaseController* c) {
-    for (const engine::Transform* t = &c->transform(); t && t != &transform(); t = t->Parent())
-      if (!t->gameObject().ActiveSelf()) return true;
-    return !c->Enabled();
-  });
-  obstacleBaseControllers.assign(found.begin(), found.end());
+  obstacleBaseControllers = ActiveBelow<ObstacleBaseController>(gameObject());
 }
 
 void ObstacleManager::ResetPositions() {

@@ -108,6 +108,11 @@ def settings():
         "Collector": {"_BaseColor": "#3C7DE8"},
         "FlyingLeaf": {"_BaseColor": "#E8A33C"},
         **rescue.MATERIALS,
+        # The rescue mode's (tools/rescue/make_rescue_scene.py).
+        "Enemy": {"_BaseColor": "#D8383A", "_SColor": "#8E1F24"},
+        "Stickman": {"_BaseColor": "#3C7DE8", "_Color": "#3C7DE8"},
+        "Bomb": {"_BaseColor": "#2C2F36"},
+        "Barrel": {"_BaseColor": "#D9472B"},
     })
 
 
