@@ -26,8 +26,18 @@ void BombLauncher::OnDestroy() { SwipeManager::OnSwipe.Remove(subscription_); }
 
 void BombLauncher::SetObstacleManager(ObstacleManager* manager) { obstacleManager_ = manager; }
 
+void BombLauncher::SetArmed(bool armed) {
+  if (armed && !armed_) armedFrame_ = engine::Time::FrameCount();
+  armed_ = armed;
+  if (!armed) strokeThrows_ = false;
+}
+
 void BombLauncher::OnSwipe(SwipeManager::SwipeAction action) {
-  if (action.tap || !armed_ || !IsActiveAndEnabled()) return;
+  if (action.tap) {
+    strokeThrows_ = armed_ && engine::Time::FrameCount() > armedFrame_;
+    return;
+  }
+  if (!strokeThrows_ || !armed_ || !IsActiveAndEnabled()) return;
   Launch(GroundDirection(action.dragVectorDirection));
 }
 

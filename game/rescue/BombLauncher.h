@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class ObstacleManager;
 // seconds of game time and at most maxLiveBombs at once, so a finger held
 // down and waved about cannot flood the level. Taps launch nothing, and
 // nothing launches until the level arms the launcher, nor while time stands.
+// A press (SwipeManager's tap) begins a stroke; its swipes throw only if the
+// launcher was armed in an earlier frame than the press.
 class BombLauncher : public engine::Component {
  public:
   std::string bombTag = "Bomb";  // pool tag of the bombs
@@ -36,8 +39,9 @@ class BombLauncher : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Set by the level: armed while the level is being played.
-  void SetArmed(bool armed) { armed_ = armed; }
+  // Set by the level: armed while the level is being played. The stroke
+  // that armed it (the first touch) throws nothing; the next ones do.
+  void SetArmed(bool armed);
   bool Armed() const { return armed_; }
   void SetObstacleManager(ObstacleManager* manager);
 
@@ -55,6 +59,8 @@ class BombLauncher : public engine::Component {
   void OnSwipe(SwipeManager::SwipeAction action);
 
   bool armed_ = false;
+  int64_t armedFrame_ = 0;
+  bool strokeThrows_ = false;  // the finger now down went down while armed
   double nextLaunch_ = 0;
   int subscription_ = 0;
   engine::Handle<ObstacleManager> obstacleManager_;
