@@ -11,6 +11,8 @@ constexpr float kWheelTurnsPerSecond = 2.2f;
 constexpr float kBobHeight = 0.035f;
 constexpr float kBobRate = 17.0f;  // radians per second
 constexpr float kSwayDegrees = 1.2f;
+constexpr float kLimbSwingDegrees = 32.0f;
+constexpr float kStrideRate = 8.0f;  // radians per second
 }  // namespace
 
 glm::mat4 ProceduralMotion::Offset(std::string_view objectName, float weight, double time, const glm::mat4& localPose) {
@@ -24,6 +26,19 @@ glm::mat4 ProceduralMotion::Offset(std::string_view objectName, float weight, do
     glm::mat4 spin = glm::translate(glm::mat4(1), centre) * glm::rotate(glm::mat4(1), angle, glm::vec3(1, 0, 0)) *
                      glm::translate(glm::mat4(1), -centre);
     return spin * localPose;
+  }
+  if (objectName.starts_with("Leg") || objectName.starts_with("Arm")) {
+    // A walking figure's limb swings about the x axis through its top (a
+    // limb is a capsule as tall as twice its y scale); left and right, and
+    // arms and legs, in opposite phase.
+    bool left = objectName.ends_with("L");
+    bool arm = objectName.starts_with("Arm");
+    float phase = (left != arm) ? 0.0f : 3.14159265f;
+    float angle = glm::radians(kLimbSwingDegrees) * weight * std::sin(t * kStrideRate + phase);
+    glm::vec3 top = glm::vec3(localPose[3]) + glm::vec3(localPose[1]);
+    glm::mat4 swing = glm::translate(glm::mat4(1), top) * glm::rotate(glm::mat4(1), angle, glm::vec3(1, 0, 0)) *
+                      glm::translate(glm::mat4(1), -top);
+    return swing * localPose;
   }
   float bob = kBobHeight * weight * std::sin(t * kBobRate);
   float sway = glm::radians(kSwayDegrees) * weight * std::sin(t * kBobRate * 0.5f + 0.7f);

@@ -8,7 +8,8 @@ namespace engine::render {
 
 // Motion drawn on top of an object's pose while its animator's "Running"
 // parameter is on: wheels (objects named "Wheel...") roll about their axle,
-// everything else of the machine hums with a small bob and sway. weight fades
+// a figure's limbs ("LegL", "ArmR", ...) swing as it walks, everything else
+// hums with a small bob and sway. weight fades
 // the motion in and out (0 still, 1 full); time is game seconds.
 class ProceduralMotion {
  public:

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/rescue/BombController.h"
@@ -61,6 +62,7 @@ int BombLauncher::LiveBombs() const {
 BombController* BombLauncher::Launch(const glm::vec3& direction) {
   double now = engine::Time::GameTime();
   if (glm::length(direction) < 0.5f || engine::Time::TimeScale() == 0 || now < nextLaunch_) return nullptr;
+  RetireOldBombs(now);
   if (LiveBombs() >= maxLiveBombs || !ObjectPooler::SharedInstance) return nullptr;
   engine::GameObject* object = ObjectPooler::SharedInstance->GetPooledObject(bombTag);
   BombController* bomb = object ? object->GetComponent<BombController>() : nullptr;
@@ -71,6 +73,9 @@ BombController* BombLauncher::Launch(const glm::vec3& direction) {
     body->SetVelocity(glm::vec3(0));
     body->SetAngularVelocity(glm::vec3(0));
   }
+  // A bomb passes through the group that throws it (the launcher shares
+  // the group's layer).
+  engine::Physics::IgnoreLayerCollision(object->Layer(), gameObject().Layer(), true);
   object->SetActive(true);
   bomb->SetSpawnTime(static_cast<float>(now));
   bomb->SetObstacleManager(obstacleManager_.Get());
@@ -78,6 +83,14 @@ BombController* BombLauncher::Launch(const glm::vec3& direction) {
   thrown_.emplace_back(object);
   nextLaunch_ = now + coolDown;
   return bomb;
+}
+
+void BombLauncher::RetireOldBombs(double now) {
+  for (const auto& object : thrown_) {
+    if (!object || !object->ActiveInHierarchy()) continue;
+    auto* bomb = object->GetComponent<BombController>();
+    if (bomb && now - bomb->SpawnTime() >= maxBombAge) object->SetActive(false);
+  }
 }
 
 void BombLauncher::Clear() {

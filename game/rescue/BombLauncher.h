@@ -29,6 +29,10 @@ class BombLauncher : public engine::Component {
   std::string bombTag = "Bomb";  // pool tag of the bombs
   float coolDown = 0.6f;         // seconds of game time between launches
   int maxLiveBombs = 4;
+  // A bomb that has lain this long since its launch (seconds of game time)
+  // goes back to the pool at the next launch, so bombs that missed do not
+  // use up the cap for good.
+  float maxBombAge = 6;
   // Whose heading turns the screen direction onto the ground; by default
   // the camera tagged "VCam1"; none: the screen's up is world +z.
   engine::Handle<engine::camera::VirtualCamera> viewCamera;
@@ -57,6 +61,7 @@ class BombLauncher : public engine::Component {
 
  private:
   void OnSwipe(SwipeManager::SwipeAction action);
+  void RetireOldBombs(double now);
 
   bool armed_ = false;
   int64_t armedFrame_ = 0;
@@ -72,6 +77,7 @@ void BombLauncher::Reflect(engine::FieldBuilder<T>& f) {
   f.Field("bombTag", &BombLauncher::bombTag)
       .Field("coolDown", &BombLauncher::coolDown)
       .Field("maxLiveBombs", &BombLauncher::maxLiveBombs)
+      .Field("maxBombAge", &BombLauncher::maxBombAge)
       .Field("viewCamera", &BombLauncher::viewCamera);
 }
 

@@ -44,10 +44,10 @@ using engine::services::AnalyticsClientOptions;
 using engine::ui::Input;
 using engine::ui::PointerPhase;
 
-constexpr int kFirstRescueLevel = 3;
 const glm::vec2 kTouch(270, 300);  // on the joystick's touch area
 
-class RescueLevelTest : public ::testing::Test {
+// Played on each shipped rescue level.
+class RescueLevelTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     engine::Time::ResetForNewRun();
@@ -62,13 +62,13 @@ class RescueLevelTest : public ::testing::Test {
     PlayerData saved;
     saved.regDate = 1;
     saved.sessionCount = 1;
-    saved.currentLevel = kFirstRescueLevel;
+    saved.currentLevel = GetParam();
     SaveSystem::SavePlayerData(saved);
     RegisterComponents();
     InstallSystems(engine);
     ASSERT_TRUE(engine.LoadScene("MainScene"));
     Frames(10);
-    ASSERT_NE(Level(), nullptr) << "level " << kFirstRescueLevel << " is a rescue level";
+    ASSERT_NE(Level(), nullptr) << "level " << GetParam() << " is a rescue level";
   }
   void TearDown() override {
     Input::Reset();
@@ -126,7 +126,7 @@ class RescueLevelTest : public ::testing::Test {
   engine::LogRecorder log;
 };
 
-TEST_F(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFromTheStart) {
+TEST_P(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFromTheStart) {
   const glm::vec3 start = Allies().transform().Position();
   EXPECT_FALSE(Allies().movementEnabled) << "the group waits for the first touch";
   Tap(kTouch);
@@ -137,7 +137,8 @@ TEST_F(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFrom
   ASSERT_TRUE(PlayUntilShown(restart, 90)) << "the enemies reach the group and it turns red";
   for (StickmanBlue* ally : Stickmen()) EXPECT_TRUE(ally->transformedToRed);
   EXPECT_EQ(engine::Time::TimeScale(), 0) << "time stops on failure";
-  EXPECT_EQ(log.Count("EventLogger.level_fail=3; reason=PlayerDie"), 1);
+  const std::string n = std::to_string(GetParam());
+  EXPECT_EQ(log.Count("EventLogger.level_fail=" + n + "; reason=PlayerDie"), 1);
   EXPECT_EQ(SentFails(), 1);
   EXPECT_FALSE(Level()->IsPlaying());
 
@@ -156,11 +157,11 @@ TEST_F(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFrom
 
   Tap(kTouch);
   EXPECT_TRUE(Level()->IsPlaying()) << "the next touch plays the level again";
-  EXPECT_EQ(log.Count("EventLogger.level_start=3"), 2);
+  EXPECT_EQ(log.Count("EventLogger.level_start=" + n), 2);
   EXPECT_EQ(SentFails(), 1);
 }
 
-TEST_F(RescueLevelTest, ATapThrowsNothingAndOneFingerCannotFloodTheLevel) {
+TEST_P(RescueLevelTest, ATapThrowsNothingAndOneFingerCannotFloodTheLevel) {
   BombLauncher& launcher = *Level()->bombLauncher;
   Swipe(kTouch, kTouch + glm::vec2(0, 80));
   EXPECT_EQ(launcher.LiveBombs(), 0) << "nothing is thrown before the level starts";
@@ -188,6 +189,11 @@ TEST_F(RescueLevelTest, ATapThrowsNothingAndOneFingerCannotFloodTheLevel) {
     ASSERT_LE(launcher.LiveBombs(), launcher.maxLiveBombs);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueLevelTest, ::testing::Values(3, 6, 8),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
 
 }  // namespace
 }  // namespace game

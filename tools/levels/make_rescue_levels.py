@@ -52,11 +52,11 @@ MATERIALS = {
     "LandingPad": {"_BaseColor": "#3DBE6B"},
     "LandingPadMark": {"_BaseColor": "#F4F1EA"},
     "Crate": {"_BaseColor": "#B7823F"},
-    "Barrel": {"_BaseColor": "#D8322B"},
+    "RescueBarrel": {"_BaseColor": "#4B5561"},
     "BarrelBand": {"_BaseColor": "#F6C945"},
-    "Bomb": {"_BaseColor": "#26292F"},
+    "RescueBomb": {"_BaseColor": "#26292F"},
     "BombFuse": {"_BaseColor": "#F6C945"},
-    "BombCircle": {"_BaseColor": "#FF5A3C"},
+    "BombCircle": {"_BaseColor": "#FF8466"},
 }
 
 # Whisker casts see layer Default only: walls and obstacles, not the enemies
@@ -86,10 +86,10 @@ RESCUE_LEVELS = [
     },
     {
         "pad": 76.0, "speed": 1.7, "allies": 5, "hint": "SWIPE TO THROW",
-        "spots": [(0, 12, True, 8, 4), (-5, 20, False, 5, 3), (5, 28, False, 5, 3), (0, 44, True, 8, 4),
-                  (-5, 56, False, 5, 3), (5, 60, False, 5, 3)],
-        "waves": (72, [("EnemyOrange", 6, 3, 6), ("EnemyRed", 6, 3, 8), ("EnemyOrange", 6, 3, 8),
-                       ("EnemyRed", 6, 3, 8)]),
+        "spots": [(0, 12, True, 6, 3), (-5, 20, False, 4, 2), (5, 30, False, 4, 2), (0, 44, True, 6, 3),
+                  (-5, 56, False, 4, 2), (5, 62, False, 4, 2)],
+        "waves": (72, [("EnemyOrange", 5, 3, 8), ("EnemyRed", 5, 3, 9), ("EnemyOrange", 5, 3, 9),
+                       ("EnemyRed", 5, 3, 9)]),
         "walls": [(-5, 16, 1.5, 0.3), (5, 26, 1.5, 0.3), (-5, 38, 1.5, 0.3), (5, 50, 1.5, 0.3)],
         "crates": [(2.5, 18), (-3, 33), (3, 47), (-2, 62)],
         "barrels": [(-2, 22), (0, 23.2), (2, 22), (-2.5, 52), (-0.5, 53.2), (1.5, 52)],
@@ -145,7 +145,7 @@ def particle(name, **fields):
 
 def bomb():
     circle = {"name": "Circle", "id": "circle", "children": [
-        visual("Disc", (0, 0, 0), (1, 0.01, 1), "BombCircle", mesh="Cylinder", shadows=False)]}
+        visual("Disc", (0, 0, 0), (1, 0.01, 1), "BombCircle", mesh="Sphere", shadows=False)]}
     return {
         "name": "RescueBomb", "tag": "Bomb", "layer": "TransparentFX",
         "components": [
@@ -158,7 +158,7 @@ def bomb():
              "circleEffect1": "circleFx1", "circleEffect2": "circleFx2", "delayBetweenStrikeEffects": 0.25},
         ],
         "children": [
-            visual("Ball", (0, 0, 0), (2 * BOMB_RADIUS,) * 3, "Bomb", mesh="Sphere"),
+            visual("Ball", (0, 0, 0), (2 * BOMB_RADIUS,) * 3, "RescueBomb", mesh="Sphere"),
             visual("Fuse", (0, BOMB_RADIUS, 0), (0.08, 0.1, 0.08), "BombFuse", mesh="Cylinder"),
             {"name": "Blast", "id": "blast", "layer": "TransparentFX",
              "components": [{"type": "SphereCollider", "isTrigger": True, "radius": BLAST_RADIUS}]},
@@ -252,9 +252,13 @@ def allies(n, speed):
     return {
         "name": "Allies", "id": "allies", "tag": "Player", "layer": "Ignore Raycast",
         "position": at(0, 0, CENTRE_Y),
-        "components": [{"type": "AllyManager", "speed": speed}],
+        # A body the enemies bump into, so they crowd round the group instead
+        # of walking through it; bombs pass through it (BombLauncher).
+        "components": [{"type": "AllyManager", "speed": speed},
+                       {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                       {"type": "BoxCollider", "center": [0, 0, -0.9], "size": [3.6, ENEMY_HEIGHT, 2.8]}],
         "children": [stickman(i, x, z) for i, (x, z) in enumerate(spots[:n])] + [
-            {"name": "BombLauncher", "id": "launcher", "position": [0, FLOOR_Y + BOMB_RADIUS + 0.08 - CENTRE_Y, -2.6],
+            {"name": "BombLauncher", "id": "launcher", "layer": "Ignore Raycast", "position": [0, FLOOR_Y + BOMB_RADIUS + 0.08 - CENTRE_Y, -2.6],
              "components": [{"type": "BombLauncher"}]}]}
 
 
@@ -285,7 +289,7 @@ def barrel(i, dx, z):
                            {"type": "CapsuleCollider", "radius": 0.4, "height": 1.1},
                            {"type": "ExplosiveObstacleController", "explosionForce": 14, "explosionRadius": 2.6,
                             "explosionEffect": "RescueBarrelBlast"}],
-            "children": [visual("Visual", (0, 0, 0), (0.8, 0.55, 0.8), "Barrel", mesh="Cylinder"),
+            "children": [visual("Visual", (0, 0, 0), (0.8, 0.55, 0.8), "RescueBarrel", mesh="Cylinder"),
                          visual("Band", (0, 0.15, 0), (0.84, 0.06, 0.84), "BarrelBand", mesh="Cylinder")]}
 
 
