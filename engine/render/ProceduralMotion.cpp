@@ -11,7 +11,7 @@ constexpr float kWheelTurnsPerSecond = 2.2f;
 constexpr float kBobHeight = 0.035f;
 constexpr float kBobRate = 17.0f;  // radians per second
 constexpr float kSwayDegrees = 1.2f;
-constexpr float kLimbSwingDegrees = 32.0f;
+constexpr float kLimbSwingDegrees = 24.0f;
 constexpr float kStrideRate = 8.0f;  // radians per second
 }  // namespace
 

@@ -194,6 +194,25 @@ TEST_F(WindowScreenshotTest, LevelOpensTheWindowOnThatLevelAndSavesIt) {
   EXPECT_EQ(saved->currentLevel, 2);
 }
 
+TEST_F(WindowScreenshotTest, ARescueLevelShowsTheAlliesTheEnemiesAndABombsCircle) {
+  testing_support::TempDir dir;
+  auto shot = dir.Path() / "rescue.png";
+  WindowRun r = Windowed("--level 3 --autoplay --frames 240 --seed 7 --screenshot " + shot.string() +
+                         " --data-dir " + (dir.Path() / "data").string());
+  if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  engine::Image image = Png(shot);
+  ASSERT_EQ(image.Width(), kWidth) << r.output;
+  auto count = [&](const engine::Color& c) {
+    int n = 0;
+    for (const engine::Color& p : image.Pixels()) n += Shows(p, c) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(count({0x3C / 255.0f, 0x8C / 255.0f, 0xF0 / 255.0f, 1}), 300) << "blue allies";
+  EXPECT_GT(count({0xE0 / 255.0f, 0x43 / 255.0f, 0x3A / 255.0f, 1}), 300) << "red enemies";
+  EXPECT_GT(count({0xFF / 255.0f, 0x84 / 255.0f, 0x66 / 255.0f, 1}), 1500) << "a bomb's ground circle";
+}
+
 TEST_F(WindowScreenshotTest, APlayedLevelEndsWithAPictureOfTheYardAndItsHud) {
   testing_support::TempDir dir;
   auto shot = dir.Path() / "level.png";
