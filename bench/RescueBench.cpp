@@ -1,134 +1,176 @@
-// Benchmarks of a rescue level at its busiest: the last rescue level with
-// every spot and wave placed and walking at the group, bombs going off into
-// the crowd and the barrels. Run a release build:
-//   build/release/bench/leafgame_bench --benchmark_filter=Rescue
+// The rescue mode on its test scene (assets/scenes/RescueTest.json) with the
+// enemy pool grown to 500:
+//  - Rescue_PursuitFrame: 500 live enemies pursuing the walking ally group,
+//    whose enemy check runs once a second; one frame of 0.02 s is exactly one
+//    physics step (steering, movers, Bullet) plus the per-frame calls.
+//  - Rescue_BlastFrame: the strike frame of a bomb blast over 100 of them,
+//    which also sets off a chain of 20 explosive obstacles.
+//  - Rescue_EnemiesWithinRadius: the enemy service's radius query over the
+//    500 pooled enemies.
+// Run a release build:  build/release/bench/leafgame_bench --benchmark_filter=Rescue
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
+#include <vector>
 
-#include "engine/camera/VirtualCamera.h"
-#include "engine/core/Application.h"
+#include <glm/glm.hpp>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/Input.h"
-#include "engine/ui/Screen.h"
 #include "game/RegisterComponents.h"
-#include "game/flow/LevelManager.h"
-#include "game/flow/SaveSystem.h"
+#include "game/leaves/ObjectPooler.h"
 #include "game/rescue/AllyManager.h"
-#include "game/rescue/BombLauncher.h"
+#include "game/rescue/BombController.h"
 #include "game/rescue/EnemiesManager.h"
-#include "game/rescue/RescueLevelController.h"
+#include "game/rescue/EnemyCapsule.h"
+#include "game/rescue/ExplosiveObstacleController.h"
+#include "game/rescue/ObstacleManager.h"
+#include "game/steering/PursueAndWallAvoidUnitCustom.h"
 
 namespace {
 
-constexpr int kBusiestRescueLevel = 8;
+constexpr float kFrame = 0.02f;
+constexpr int kEnemies = 500;
 
-// The level played until all its enemies are out; the group never turns
-// red (its enemy check is put off), so nothing ends the level.
-struct BusyRescueLevel {
-  std::unique_ptr<engine::Engine> engine;
-
-  explicit BusyRescueLevel(bool draw) {
-    static bool once = [] {
+class RescueBench {
+ public:
+  RescueBench() {
+    static const bool registered = [] {
       game::RegisterComponents();
-      engine::Log::SetEchoToStderr(false, false);
-      return true;
+      return engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
     }();
-    (void)once;
-    auto data = std::filesystem::temp_directory_path() / "leafgame-rescue-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::Application::SetPersistentDataPath(data);
-    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
-    game::SaveSystem::SavePlayerData({1, 1, kBusiestRescueLevel});
+    (void)registered;
+    engine::render::Material::ClearShared();
     engine::Time::ResetForNewRun();
-    engine::Random::InitState(7);
+    engine::Time::SetTimeScale(1);
+    engine::Random::InitState(42);
     engine::tween::TweenManager::Default().KillAll();
-    engine::ui::Input::Reset();
-    engine::ui::Screen::SetSize(540, 960);
-    engine = std::make_unique<engine::Engine>();
-    game::InstallSystems(*engine);
-    if (draw) InstallDrawList();
-    engine->LoadScene("MainScene");
-    engine->SetApplicationPaused(false);
-    Frames(3);
-    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, {270, 300}});
-    Frames(1);
-    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Up, {270, 300}});
-    Group().checkInterval = 1e9f;
-    // The waves are out after about 40 s; the side spots place theirs as
-    // the group comes level.
-    Frames(60 * 45);
+    engine_ = std::make_unique<engine::Engine>();
+    game::InstallSystems(*engine_);
+    ok_ = engine_->LoadScene("RescueTest");
+    if (!ok_) return;
+    // More red enemies before the pool fills on its first frame.
+    scene().FindObjectOfType<game::ObjectPooler>()->itemsToPool[0].amountToPool = kEnemies;
+    engine_->Tick(kFrame);
   }
-  void InstallDrawList() {
-    engine->AddSystemFactory([](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
-      engine::render::RenderWorld::Sources sources;
-      sources.camera = [](engine::Scene& scene, engine::render::CameraView& view) {
-        auto* brain = scene.FindObjectOfType<engine::camera::CameraBrain>();
-        if (!brain) return false;
-        view.position = brain->transform().Position();
-        view.rotation = brain->transform().Rotation();
-        view.fieldOfView = brain->FieldOfView();
-        return true;
-      };
-      return std::make_unique<engine::render::RenderWorld>(s, std::move(sources), nullptr);
-    });
+  ~RescueBench() { engine::tween::TweenManager::Default().KillAll(); }
+
+  bool Ok() const { return ok_; }
+  engine::Scene& scene() { return engine_->ActiveScene(); }
+  void Frame() { engine_->Tick(kFrame); }
+
+  // `count` red enemies in a block of rows of `inRow`, 1.5 apart, from `corner`.
+  std::vector<game::EnemyCapsule*> Crowd(int count, int inRow, const glm::vec3& corner, bool walking) {
+    std::vector<game::EnemyCapsule*> out;
+    engine::GameObject* player = scene().FindWithTag("Player");
+    for (int i = 0; i < count; ++i) {
+      engine::GameObject* o = game::ObjectPooler::SharedInstance->GetPooledObject("EnemyRed");
+      if (!o) break;
+      const glm::vec3 at =
+          corner + glm::vec3(1.5f * static_cast<float>(i / inRow), 0, 1.5f * static_cast<float>(i % inRow));
+      o->transform().SetPositionAndRotation(at, glm::quat(1, 0, 0, 0));
+      o->GetComponent<game::PursueAndWallAvoidUnitCustom>()->target = player;
+      o->SetActive(true);
+      auto* e = o->GetComponent<game::EnemyCapsule>();
+      e->Revive(walking);
+      out.push_back(e);
+    }
+    return out;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Tick(1.0f / 60.0f);
+
+  // A row of explosive obstacles, each 3 from the next (their reach is 3.5).
+  game::ObstacleManager& BarrelRow(int count, const glm::vec3& first) {
+    engine::GameObject& row = scene().CreateObject("BarrelRow");
+    row.SetActive(false);
+    auto* manager = row.AddComponent<game::ObstacleManager>();
+    for (int i = 0; i < count; ++i) {
+      engine::GameObject& b = scene().CreateObject("Barrel", &row.transform());
+      b.transform().SetPosition(first + glm::vec3(3.0f * static_cast<float>(i), 0, 0));
+      b.AddComponent<engine::Rigidbody>()->isKinematic = true;
+      b.AddComponent<engine::BoxCollider>();
+      auto* x = b.AddComponent<game::ExplosiveObstacleController>();
+      x->explosionForce = 10;
+      x->explosionRadius = 3.5f;
+      x->explosionEffect = engine::Assets::Get().LoadTemplate("ExplosionEffect");
+    }
+    row.SetActive(true);
+    return *manager;
   }
-  game::RescueLevelController& Level() const { return *game::LevelManager::Instance->CurrentRescueLevel(); }
-  game::AllyManager& Group() const { return *Level().allyManager; }
-  // A bomb thrown straight ahead into the crowd, every so many frames.
-  void ThrowNow(int frame) {
-    if (frame % 40 == 0) Level().bombLauncher->Launch({0, 0, 1});
-  }
-  int LiveEnemies() const {
-    return static_cast<int>(
-        game::EnemiesManager::Instance->GetEnemiesWithinRadius(Group().transform().Position(), 1000).size());
-  }
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  bool ok_ = false;
 };
 
-// Whole frames of the simulation (no drawing) with the crowd out, bombs and
-// barrels going off.
-void BM_RescueBusiestFrame(benchmark::State& state) {
-  BusyRescueLevel level(false);
-  int frame = 0;
-  int most = 0;
-  for (auto _ : state) {
-    level.ThrowNow(frame++);
-    level.Frames(1);
-    most = std::max(most, level.LiveEnemies());
-  }
-  state.counters["enemies_at_most"] = most;
+void Rescue_PursuitFrame(benchmark::State& state) {
+  RescueBench w;
+  if (!w.Ok()) return state.SkipWithError("RescueTest scene missing");
+  w.Crowd(kEnemies, 25, {-18, 0.5f, -5}, true);
+  auto* allies = w.scene().FindObjectOfType<game::AllyManager>();
+  allies->ResetPosition();
+  allies->StartMovement();
+  for (int i = 0; i < 50; ++i) w.Frame();  // settled on the ground, chasing
+  for (auto _ : state) w.Frame();
+  state.counters["enemies"] = kEnemies;
 }
-BENCHMARK(BM_RescueBusiestFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(Rescue_PursuitFrame)->Unit(benchmark::kMillisecond);
 
-// The draw list of such a frame; the frame itself is not timed.
-void BM_RescueBusiestDrawList(benchmark::State& state) {
-  BusyRescueLevel level(true);
-  int frame = 0;
-  auto& world = *engine::render::RenderWorld::Of(level.engine->ActiveScene());
+void Rescue_BlastFrame(benchmark::State& state) {
+  RescueBench w;
+  if (!w.Ok()) return state.SkipWithError("RescueTest scene missing");
+  auto* bomb = w.scene().FindObjectOfType<game::BombController>();
+  bomb->delayBetweenStrikeEffects = 0;      // the strike comes in the next frame
+  bomb->effectSphereCollider->radius = 10;  // over the whole crowd
+  bomb->effectSphereCollider->Refresh();
+  game::ObstacleManager& row = w.BarrelRow(20, {-20, 0.5f, 20});
+  bomb->SetObstacleManager(&row);
+  std::vector<game::EnemyCapsule*> crowd;
   for (auto _ : state) {
     state.PauseTiming();
-    level.ThrowNow(frame++);
-    level.Frames(1);
+    game::ObjectPooler::SharedInstance->MakeObjectInactive("EnemyRed");
+    row.ResetPositions();
+    // 100 standing enemies around the bomb, and the first barrels in reach.
+    bomb->gameObject().SetActive(true);
+    bomb->transform().SetPosition({-22, 0.5f, 20});
+    crowd = w.Crowd(100, 10, {-29, 0.5f, 13}, false);
+    w.Frame();
+    bomb->Detonate();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(&world.Build());
+    w.Frame();
   }
-  state.counters["draw_calls"] = static_cast<double>(world.List().MainPassDrawCalls());
-  state.counters["enemies"] = level.LiveEnemies();
+  // What the last strike did, to show the frame measured is the real one.
+  int killed = 0;
+  for (auto* e : crowd) killed += e->enemyDied ? 1 : 0;
+  int barrels = 0;
+  for (const auto& b : row.obstacleBaseControllers) barrels += b->gameObject().ActiveSelf() ? 0 : 1;
+  state.counters["killed"] = killed;
+  state.counters["barrels"] = barrels;
 }
-BENCHMARK(BM_RescueBusiestDrawList)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(Rescue_BlastFrame)->Unit(benchmark::kMillisecond);
+
+void Rescue_EnemiesWithinRadius(benchmark::State& state) {
+  RescueBench w;
+  if (!w.Ok()) return state.SkipWithError("RescueTest scene missing");
+  w.Crowd(kEnemies, 25, {-18, 0.5f, -5}, false);
+  w.Frame();
+  const glm::vec3 centre{0, 0.5f, 10};
+  size_t found = 0;
+  for (auto _ : state) {
+    std::vector<game::EnemyCapsule*> near = game::EnemiesManager::Instance->GetEnemiesWithinRadius(centre, 4);
+    found = near.size();
+    benchmark::DoNotOptimize(near.data());
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(Rescue_EnemiesWithinRadius)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

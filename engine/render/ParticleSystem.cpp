@@ -63,9 +63,10 @@ void ParticleSystem::Emit(int count) {
     dir.y = std::abs(dir.y);
     Color c = color_.mode == ParticleStartColor::Mode::TwoColors && Random::Value() < 0.5f ? color_.colorMax
                                                                                            : color_.colorMin;
-    float lifetime = startLifetimeMode == ParticleCurveMode::TwoConstants
-                         ? Random::Range(std::min(startLifetime, startLifetimeMax), std::max(startLifetime, startLifetimeMax))
-                         : startLifetime;
+    float lifetime =
+        startLifetimeMode == ParticleCurveMode::TwoConstants
+            ? Random::Range(std::min(startLifetime, startLifetimeMax), std::max(startLifetime, startLifetimeMax))
+            : startLifetime;
     particles_.push_back({origin + dir * shapeRadius, dir * startSpeed, 0, lifetime, c});
   }
 }

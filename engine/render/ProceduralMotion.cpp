@@ -5,50 +5,61 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/Animator.h"
+
 namespace engine::render {
 namespace {
-constexpr float kWheelTurnsPerSecond = 2.2f;
-constexpr float kBobHeight = 0.035f;
-constexpr float kBobRate = 17.0f;  // radians per second
-constexpr float kSwayDegrees = 1.2f;
-constexpr float kLimbSwingDegrees = 24.0f;
-constexpr float kStrideRate = 8.0f;  // radians per second
+constexpr float kTwoPi = 6.2831853f;
+
+glm::mat4 RotateAbout(const glm::vec3& pivot, const glm::vec3& axis, float radians) {
+  return glm::translate(glm::mat4(1), pivot) * glm::rotate(glm::mat4(1), radians, axis) *
+         glm::translate(glm::mat4(1), -pivot);
+}
 }  // namespace
 
-glm::mat4 ProceduralMotion::Offset(std::string_view objectName, float weight, double time, const glm::mat4& localPose) {
-  if (weight <= 0) return localPose;
-  auto t = static_cast<float>(time);
-  if (objectName.starts_with("Wheel")) {
-    // The wheel's cylinder axis lies along the machine's x: spin about the
-    // parent's x through the wheel's centre.
-    float angle = t * kWheelTurnsPerSecond * 6.2831853f * weight;
-    glm::vec3 centre(localPose[3]);
-    glm::mat4 spin = glm::translate(glm::mat4(1), centre) * glm::rotate(glm::mat4(1), angle, glm::vec3(1, 0, 0)) *
-                     glm::translate(glm::mat4(1), -centre);
-    return spin * localPose;
-  }
-  if (objectName.starts_with("Leg") || objectName.starts_with("Arm")) {
-    // A walking figure's limb swings about the x axis through its top (a
-    // limb is a capsule as tall as twice its y scale); left and right, and
-    // arms and legs, in opposite phase.
-    bool left = objectName.ends_with("L");
-    bool arm = objectName.starts_with("Arm");
-    float phase = (left != arm) ? 0.0f : 3.14159265f;
-    float angle = glm::radians(kLimbSwingDegrees) * weight * std::sin(t * kStrideRate + phase);
-    glm::vec3 top = glm::vec3(localPose[3]) + glm::vec3(localPose[1]);
-    glm::mat4 swing = glm::translate(glm::mat4(1), top) * glm::rotate(glm::mat4(1), angle, glm::vec3(1, 0, 0)) *
-                      glm::translate(glm::mat4(1), -top);
-    return swing * localPose;
-  }
-  float bob = kBobHeight * weight * std::sin(t * kBobRate);
-  float sway = glm::radians(kSwayDegrees) * weight * std::sin(t * kBobRate * 0.5f + 0.7f);
-  return glm::translate(glm::mat4(1), glm::vec3(0, bob, 0)) * glm::rotate(glm::mat4(1), sway, glm::vec3(0, 0, 1)) *
-         localPose;
+void ProceduralMotion::Reflect(FieldBuilder<ProceduralMotion>& f) {
+  f.Field("parameter", &ProceduralMotion::parameter)
+      .Field("motion", &ProceduralMotion::motion)
+      .Field("axis", &ProceduralMotion::axis)
+      .Field("rate", &ProceduralMotion::rate)
+      .Field("amplitude", &ProceduralMotion::amplitude)
+      .Field("phase", &ProceduralMotion::phase);
 }
 
-float ProceduralMotion::Approach(float weight, bool running, float deltaTime) {
-  float step = std::max(deltaTime, 0.0f) * 4.0f;
-  return running ? std::min(1.0f, weight + step) : std::max(0.0f, weight - step);
+int ProceduralMotion::ParameterId() const {
+  if (parameter.empty()) return 0;
+  if (hashedName_ != parameter) {
+    hashedName_ = parameter;
+    hash_ = Animator::StringToHash(parameter);
+  }
+  return hash_;
+}
+
+glm::mat4 ProceduralMotion::Offset(float weight, double time, const glm::vec3& pivot) const {
+  if (weight <= 0) return glm::mat4(1);
+  const auto t = static_cast<float>(time);
+  const glm::vec3 a = glm::length(axis) > 0 ? glm::normalize(axis) : glm::vec3(1, 0, 0);
+  switch (motion) {
+    case MotionKind::Spin:
+      return RotateAbout(pivot, a, t * rate * kTwoPi * weight);
+    case MotionKind::Swing:
+      return RotateAbout(pivot, a, glm::radians(amplitude) * weight * std::sin(t * rate + phase));
+    case MotionKind::Tilt:
+      return RotateAbout(pivot, a, glm::radians(amplitude) * weight);
+    case MotionKind::Hum: {
+      // A small bob, and half as fast a sway of 1.2 degrees about the rig's
+      // forward axis.
+      const float bob = amplitude * weight * std::sin(t * rate + phase);
+      const float sway = glm::radians(1.2f) * weight * std::sin(t * rate * 0.5f + 0.7f + phase);
+      return glm::translate(glm::mat4(1), glm::vec3(0, bob, 0)) * glm::rotate(glm::mat4(1), sway, glm::vec3(0, 0, 1));
+    }
+  }
+  return glm::mat4(1);
+}
+
+float ProceduralMotion::Approach(float weight, bool on, float deltaTime) {
+  const float step = std::max(deltaTime, 0.0f) * 4.0f;
+  return on ? std::min(1.0f, weight + step) : std::max(0.0f, weight - step);
 }
 
 }  // namespace engine::render

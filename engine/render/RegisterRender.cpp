@@ -4,6 +4,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralMotion.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine::render {
@@ -13,5 +14,6 @@ void RegisterRenderComponents() {
   ComponentRegistry::Register<ParticleSystem>();
   ComponentRegistry::Register<Animator>();
   ComponentRegistry::Register<SkinnedMeshRenderer>();
+  ComponentRegistry::Register<ProceduralMotion>();
 }
 }  // namespace engine::render

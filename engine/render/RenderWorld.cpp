@@ -14,8 +14,6 @@
 namespace engine::render {
 namespace {
 
-const int kRunning = Animator::StringToHash("Running");
-
 template <class T>
 void SwapRemove(std::vector<T*>& list, T* item) {
   auto it = std::find(list.rbegin(), list.rend(), item);
@@ -110,7 +108,8 @@ void RenderWorld::AddItems() {
     if (r->StaticBatchId() != 0 && InBatch(*r)) continue;
     auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) continue;
-    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(r->EffectiveColor(r->DrawnColorProperty())), r->castShadows});
+    const Color color = r->EffectiveColor(r->DrawnColorProperty());
+    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), r->castShadows});
   }
 }
 
@@ -119,24 +118,38 @@ glm::mat4 RenderWorld::ModelOf(MeshRenderer& renderer) {
   Transform* parent = renderer.transform().Parent();
   Animator* animator = parent ? parent->gameObject().GetComponentInParent<Animator>() : nullptr;
   if (!animator || !animator->IsActiveAndEnabled()) return world;
-  float weight = WeightOf(*animator);
-  if (weight <= 0) return world;
-  const glm::mat4& rig = animator->transform().LocalToWorld();
-  glm::mat4 local = animator->transform().WorldToLocal() * world;
-  return rig * ProceduralMotion::Offset(renderer.gameObject().Name(), weight, Time::GameTime(), local);
+  // The parts between the renderer and its animator, the renderer's own
+  // object first: each part's motion moves everything below it.
+  const Transform& rigTransform = animator->transform();
+  const glm::mat4& toRig = rigTransform.WorldToLocal();
+  glm::mat4 offset(1);
+  bool moved = false;
+  for (Transform* t = &renderer.transform(); t && t != &rigTransform; t = t->Parent()) {
+    auto* part = t->gameObject().GetComponent<ProceduralMotion>();
+    if (!part || !part->Enabled()) continue;
+    const float weight = WeightOf(*animator, part->ParameterId());
+    if (weight <= 0) continue;
+    const glm::vec3 pivot(toRig * t->LocalToWorld()[3]);
+    offset = part->Offset(weight, Time::GameTime(), pivot) * offset;
+    moved = true;
+  }
+  if (!moved) return world;
+  return rigTransform.LocalToWorld() * offset * (toRig * world);
 }
 
-float RenderWorld::WeightOf(Animator& animator) {
-  auto it = std::find_if(weights_.begin(), weights_.end(),
-                         [&](const AnimatorWeight& w) { return w.animator.Get() == &animator; });
+float RenderWorld::WeightOf(Animator& animator, int parameter) {
+  auto it = std::find_if(weights_.begin(), weights_.end(), [&](const AnimatorWeight& w) {
+    return w.animator.Get() == &animator && w.parameter == parameter;
+  });
   if (it == weights_.end()) {
     std::erase_if(weights_, [](const AnimatorWeight& w) { return !w.animator; });
-    weights_.push_back({Handle<Animator>(animator)});
+    weights_.push_back({Handle<Animator>(animator), parameter});
     it = weights_.end() - 1;
   }
   if (it->frame != Time::FrameCount()) {
     it->frame = Time::FrameCount();
-    it->weight = ProceduralMotion::Approach(it->weight, animator.GetBool(kRunning), Time::DeltaTime());
+    const bool on = parameter == 0 || animator.GetBool(parameter);
+    it->weight = ProceduralMotion::Approach(it->weight, on, Time::DeltaTime());
   }
   return it->weight;
 }

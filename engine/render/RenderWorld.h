@@ -57,8 +57,10 @@ class RenderWorld : public SceneSystem {
   void AddBatch(uint32_t id, const std::vector<MeshRenderer*>& renderers);
 
  private:
+  // How far one parameter's motion has faded in, per animator.
   struct AnimatorWeight {
     Handle<Animator> animator;
+    int parameter = 0;
     float weight = 0;
     int64_t frame = -1;
   };
@@ -68,7 +70,7 @@ class RenderWorld : public SceneSystem {
   void AddBatches();
   void AddParticles();
   glm::mat4 ModelOf(MeshRenderer& renderer);
-  float WeightOf(Animator& animator);
+  float WeightOf(Animator& animator, int parameter);
 
   Sources sources_;
   FrameRenderer* renderer_;

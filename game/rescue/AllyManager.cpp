@@ -47,8 +47,7 @@ void AllyManager::Update() {
 
 void AllyManager::FinishTest() {
   StickmanBlue* leader = Leader();
-  if (leader && leader->transform().Position().z > finishLinePos.z)
-    Raise(GameEvent::LevelCompleted);
+  if (leader && leader->transform().Position().z > finishLinePos.z) Raise(GameEvent::LevelCompleted);
 }
 
 void AllyManager::EnemyCheck() {

@@ -45,9 +45,8 @@ void BombController::CreateTweens() {
   engine::Handle<BombController> self(this);
   auto alive = [self] { return static_cast<bool>(self); };
   if (engine::GameObject* c = circle.Get())
-    circleScaleTween = engine::tween::ScaleLocal(c->transform(), MaxScale, circleMaxScaleTime)
-                           .SetAutoKill(false)
-                           .SetPaused(true);
+    circleScaleTween =
+        engine::tween::ScaleLocal(c->transform(), MaxScale, circleMaxScaleTime).SetAutoKill(false).SetPaused(true);
   speedDecreaseTween = engine::tween::TweenManager::Default()
                            .To<float>([self] { return self ? self->speed : 0.0f; },
                                       [self](float v) {

@@ -11,9 +11,7 @@ void CameraShaker::Awake() {
 
 void CameraShaker::Start() { CameraReset(); }
 
-void CameraShaker::ShakeCamera(float duration) {
-  ShakeCamera(duration, DefaultShakeAmplitude, DefaultShakeFrequency);
-}
+void CameraShaker::ShakeCamera(float duration) { ShakeCamera(duration, DefaultShakeAmplitude, DefaultShakeFrequency); }
 
 void CameraShaker::ShakeCamera(float duration, float amplitude, float frequency) {
   StartRoutine(ShakeCameraCo(duration, amplitude, frequency));

@@ -1,15 +1,13 @@
 #include "game/rescue/EnemySpawner.h"
 
 #include "engine/core/GameObject.h"
-#include "game/rescue/ActiveBelow.h"
 #include "game/leaves/ObjectPooler.h"
+#include "game/rescue/ActiveBelow.h"
 #include "game/rescue/EnemySpawnerSpot.h"
 
 namespace game {
 
-void EnemySpawner::Awake() {
-  enemySpawnerSpots = ActiveBelow<EnemySpawnerSpot>(gameObject());
-}
+void EnemySpawner::Awake() { enemySpawnerSpots = ActiveBelow<EnemySpawnerSpot>(gameObject()); }
 
 void EnemySpawner::ResetSpawn() {
   KillAllEnemies();

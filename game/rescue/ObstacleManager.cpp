@@ -6,9 +6,7 @@
 
 namespace game {
 
-void ObstacleManager::Awake() {
-  obstacleBaseControllers = ActiveBelow<ObstacleBaseController>(gameObject());
-}
+void ObstacleManager::Awake() { obstacleBaseControllers = ActiveBelow<ObstacleBaseController>(gameObject()); }
 
 void ObstacleManager::ResetPositions() {
   for (const auto& obstacle : obstacleBaseControllers)

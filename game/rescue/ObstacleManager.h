@@ -29,8 +29,8 @@ class ObstacleManager : public engine::Component {
   // classes are leaves of their hierarchy, so this is "a value of that type
   // could be assigned to it") that are active in the scene and strictly
   // closer than radius to pos, in registry order.
-  std::vector<ObstacleBaseController*> GetObstaclesWithinRadius(const engine::ComponentType& type,
-                                                               const glm::vec3& pos, float radius) const;
+  std::vector<ObstacleBaseController*> GetObstaclesWithinRadius(const engine::ComponentType& type, const glm::vec3& pos,
+                                                                float radius) const;
   template <class T>
   std::vector<ObstacleBaseController*> GetObstaclesWithinRadius(const glm::vec3& pos, float radius) const {
     return GetObstaclesWithinRadius(engine::ComponentType::Of<T>(), pos, radius);

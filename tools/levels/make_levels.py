@@ -193,6 +193,12 @@ def level(n, leaf, spacing):
 
 # ---------------------------------------------------------------- main scene
 
+# While the machine's animator has "Running" on: its wheels roll about their
+# axle (the machine's x), 2.2 turns a second, and the rest of it hums.
+ROLL = {"type": "ProceduralMotion", "parameter": "Running", "motion": "Spin", "axis": [1, 0, 0], "rate": 2.2}
+HUM = {"type": "ProceduralMotion", "parameter": "Running", "motion": "Hum", "rate": 17, "amplitude": 0.035}
+
+
 def machine():
     return {
         "name": "Player", "id": "player", "tag": "Player", "layer": "Player", "position": [0, GROUND_Y, -5.6],
@@ -206,19 +212,23 @@ def machine():
             {"type": "BoxCollider", "center": [0, 0.6, 0], "size": [1.8, 1.2, 2.4]},
         ],
         "children": [
-            box("Body", (0, 0.55, 0), (1.8, 0.7, 2.2), "MachineBody"),
-            box("Cabin", (0, 1.15, -0.3), (1.3, 0.6, 1.1), "MachineDark"),
-            box("WheelFL", (-0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
-            box("WheelFR", (0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
-            box("WheelBL", (-0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
-            box("WheelBR", (0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder"),
-            box("Intake", (0, 0.3, 1.45), (2.8, 0.5, 0.6), "MachineMouth"),
+            box("Body", (0, 0.55, 0), (1.8, 0.7, 2.2), "MachineBody", extra=[HUM]),
+            box("Cabin", (0, 1.15, -0.3), (1.3, 0.6, 1.1), "MachineDark", extra=[HUM]),
+            box("WheelFL", (-0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder",
+                extra=[ROLL]),
+            box("WheelFR", (0.95, 0.35, 0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder",
+                extra=[ROLL]),
+            box("WheelBL", (-0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder",
+                extra=[ROLL]),
+            box("WheelBR", (0.95, 0.35, -0.7), (0.7, 0.3, 0.7), "MachineDark", rot=(0, 0, 90), mesh="Cylinder",
+                extra=[ROLL]),
+            box("Intake", (0, 0.3, 1.45), (2.8, 0.5, 0.6), "MachineMouth", extra=[HUM]),
             # The box grows about its pivot at the machine's back.
             {"name": "BoxPivot", "id": "boxPivot", "position": [0, 0.9, -1.1]},
             # The box's own scale is what grows (0.5 to 2); its crate is sized
             # so that the full box still fits the machine's width.
             {"name": "Box", "id": "box", "position": [0, 1.15, -0.85], "scale": [0.5, 0.5, 0.5],
-             "children": [box("Crate", (0, 0.3, 0), (0.9, 0.6, 0.75), "MachineBox")]},
+             "children": [box("Crate", (0, 0.3, 0), (0.9, 0.6, 0.75), "MachineBox", extra=[HUM])]},
             {"name": "Mouth", "layer": "Default", "position": [0, 0.1, 1.6],
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.0, 0.8, 1.0]},
                             {"type": "LeafCollector"},

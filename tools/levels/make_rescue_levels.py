@@ -46,7 +46,8 @@ MATERIALS = {
     "RescueFloor": {"_BaseColor": "#C9B48A"},
     "RescueWall": {"_BaseColor": "#8C7A66"},
     "Ally": {"_Color": "#3C8CF0", "_BaseColor": "#3C8CF0"},
-    "AllyFace": {"_BaseColor": "#F4F1EA"},
+    "AllyFace": {"_BaseColor": "#F1D3B3"},
+    "AllyLimb": {"_BaseColor": "#27344D"},
     "EnemyRed": {"_BaseColor": "#E0433A", "_SColor": "#8E1E22"},
     "EnemyOrange": {"_BaseColor": "#F39A2B", "_SColor": "#A85A12"},
     "LandingPad": {"_BaseColor": "#3DBE6B"},
@@ -225,25 +226,34 @@ def wall(name, dx, z, hx, hz, height=1.2):
             "children": [visual("Visual", (0, 0, 0), (2 * hx, height, 2 * hz), "RescueWall")]}
 
 
+def limb(name, pivot, length, width, phase):
+    # Swings about its top (the pivot object's origin) while the figure walks.
+    return {"name": name, "position": list(pivot),
+            "components": [{"type": "ProceduralMotion", "parameter": "Running", "motion": "Swing",
+                            "axis": [1, 0, 0], "amplitude": 24, "rate": 8, "phase": phase}],
+            "children": [visual(name + "Part", (0, -length / 2, 0), (width, length / 2, width), "AllyLimb",
+                                mesh="Capsule")]}
+
+
 def stickman(i, x, z):
     # Feet on the floor: the group's root stands at an enemy's centre height.
+    # The figure tips over about its feet while "isFalling" is on; the body
+    # (the first skinned renderer) is what turns red.
     foot = FLOOR_Y - CENTRE_Y
-    parts = [
-        visual("Body", (0, foot + 0.95, 0), (0.34, 0.32, 0.28), "Ally", mesh="Capsule",
-               renderer="SkinnedMeshRenderer"),
-        visual("Head", (0, foot + 1.5, 0), (0.36, 0.36, 0.36), "Ally", mesh="Sphere",
-               renderer="SkinnedMeshRenderer"),
-        visual("LegL", (-0.1, foot + 0.32, 0), (0.13, 0.32, 0.13), "Ally", mesh="Capsule",
-               renderer="SkinnedMeshRenderer"),
-        visual("LegR", (0.1, foot + 0.32, 0), (0.13, 0.32, 0.13), "Ally", mesh="Capsule",
-               renderer="SkinnedMeshRenderer"),
-        visual("ArmL", (-0.24, foot + 0.95, 0), (0.11, 0.28, 0.11), "Ally", mesh="Capsule",
-               renderer="SkinnedMeshRenderer"),
-        visual("ArmR", (0.24, foot + 0.95, 0), (0.11, 0.28, 0.11), "Ally", mesh="Capsule",
-               renderer="SkinnedMeshRenderer"),
-    ]
+    figure = {
+        "name": "Figure", "position": [0, foot, 0],
+        "components": [{"type": "ProceduralMotion", "parameter": "isFalling", "motion": "Tilt",
+                        "axis": [1, 0, 0], "amplitude": -80}],
+        "children": [
+            visual("Body", (0, 0.95, 0), (0.36, 0.34, 0.3), "Ally", mesh="Capsule", renderer="SkinnedMeshRenderer"),
+            visual("Head", (0, 1.52, 0), (0.34, 0.34, 0.34), "AllyFace", mesh="Sphere"),
+            limb("LegL", (-0.1, 0.66, 0), 0.64, 0.13, 0),
+            limb("LegR", (0.1, 0.66, 0), 0.64, 0.13, 3.1416),
+            limb("ArmL", (-0.25, 1.2, 0), 0.56, 0.11, 3.1416),
+            limb("ArmR", (0.25, 1.2, 0), 0.56, 0.11, 0),
+        ]}
     return {"name": "Stickman%d" % (i + 1), "position": [x, 0, z],
-            "components": [{"type": "Animator"}, {"type": "StickmanBlue"}], "children": parts}
+            "components": [{"type": "Animator"}, {"type": "StickmanBlue"}], "children": [figure]}
 
 
 def allies(n, speed):

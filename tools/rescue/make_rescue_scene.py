@@ -101,6 +101,22 @@ def explosion_template(name, removes_itself):
 
 
 def stickman(i, x):
+    # One skinned figure: it waddles as it walks and, while "isFalling" is on, tips over backwards
+    # about its feet.
+    figure = {
+        "name": "Figure",
+        "components": [{"type": "ProceduralMotion", "parameter": "isFalling", "motion": "Tilt",
+                        "axis": [1, 0, 0], "amplitude": -80}],
+        "children": [{
+            "name": "Body",
+            "position": [0, 0.9, 0],
+            "scale": [0.5, 0.9, 0.5],
+            "components": [{"type": "MeshFilter", "mesh": "Capsule"},
+                           {"type": "SkinnedMeshRenderer", "material": "Stickman"},
+                           {"type": "ProceduralMotion", "parameter": "", "motion": "Swing",
+                            "axis": [0, 0, 1], "amplitude": 6, "rate": 9, "phase": i}],
+        }],
+    }
     return {
         "name": f"Stickman{i}",
         "position": [x, 0, 0],
@@ -109,7 +125,7 @@ def stickman(i, x):
             {"type": "StickmanBlue"},
             {"type": "Animator"},
         ],
-        "children": [visual("Capsule", "Stickman", [0.5, 0.9, 0.5], renderer="SkinnedMeshRenderer")],
+        "children": [figure],
     }
 
 

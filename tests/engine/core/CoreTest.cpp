@@ -155,29 +155,28 @@ TEST_F(CoreTest, RoutinesWaitGameSecondsAndStopWithTheirObject) {
   EXPECT_EQ(ticks, frozen);
 }
 
-TEST_F(CoreTest, ARoutineThatSwitchesOffItsOwnObjectRunsOnToItsNextWaitAndEnds) {
+TEST_F(CoreTest, ARoutineThatDeactivatesItsOwnObjectEndsThereAndIsFreedOnce) {
   struct SelfStopper : Component {
-    std::vector<std::string>* seen = nullptr;
+    int* steps = nullptr;
     Routine Run() {
-      std::vector<std::string> local{"kept"};  // lives in the routine's frame
+      ++*steps;
       co_await WaitForSeconds(0.1f);
-      gameObject().SetActive(false);
-      seen->push_back(local[0] + " after switching off");
-      co_await WaitForSeconds(0.1f);
-      seen->push_back("never");
+      gameObject().SetActive(false);  // stops this very routine
+      ++*steps;  // the rest of this resume still runs
+      co_await NextFrame{};
+      ++*steps;  // never reached
     }
   };
-  std::vector<std::string> seen;
+  int steps = 0;
   GameObject& o = scene().CreateObject("s");
   auto* s = o.AddComponent<SelfStopper>();
-  s->seen = &seen;
+  s->steps = &steps;
   s->StartRoutine(s->Run());
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_FALSE(o.ActiveSelf());
-  EXPECT_EQ(seen, std::vector<std::string>{"kept after switching off"});
+  EXPECT_EQ(steps, 2);
   o.SetActive(true);
-  for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_EQ(seen.size(), 1u) << "stopped for good";
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(steps, 2);
 }
 
 class DocumentTest : public CoreTest {

@@ -26,6 +26,15 @@ class StayLog : public TriggerLog {
   void OnTriggerStay(Collider&) override { ++stays; }
 };
 
+// Keeps the first contact point's normal of each collision it hears.
+class CollisionLog : public Component {
+ public:
+  std::vector<glm::vec3> normals;
+  void OnCollisionEnter(const Collision& c) override {
+    if (!c.contacts.empty()) normals.push_back(c.contacts[0].normal);
+  }
+};
+
 class PhysicsComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,6 +157,40 @@ TEST_F(PhysicsComponentsTest, ABodyMadeDynamicAfterItJoinedIsWrittenBackToo) {
   float held = ball.transform().Position().y;
   Steps(10);
   EXPECT_EQ(ball.transform().Position().y, held);
+}
+
+TEST_F(PhysicsComponentsTest, EachSideOfACollisionHearsTheNormalPointingAtItself) {
+  GameObject& ground = scene().CreateObject("Ground");
+  ground.AddComponent<BoxCollider>()->size = {20, 1, 20};
+  auto* groundLog = ground.AddComponent<CollisionLog>();
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.transform().SetPosition({0, 2, 0});
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>();
+  auto* ballLog = ball.AddComponent<CollisionLog>();
+  Steps(100);
+  ASSERT_FALSE(ballLog->normals.empty());
+  ASSERT_FALSE(groundLog->normals.empty());
+  EXPECT_GT(ballLog->normals[0].y, 0.99f) << "from the ground up toward the ball";
+  EXPECT_LT(groundLog->normals[0].y, -0.99f) << "from the ball down toward the ground";
+}
+
+TEST_F(PhysicsComponentsTest, ATriggerBelowAMovingDynamicBodyFollowsIt) {
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.AddComponent<SphereCollider>();
+  auto* rb = ball.AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  GameObject& reach = scene().CreateObject("Reach", &ball.transform());
+  auto* sphere = reach.AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 3;
+  sphere->Refresh();
+  Steps(1);
+  rb->SetVelocity({5, 0, 0});
+  Steps(50);  // one second
+  const glm::vec3 centre = (sphere->BoundsMin() + sphere->BoundsMax()) * 0.5f;
+  EXPECT_NEAR(centre.x, ball.transform().Position().x, 0.11f) << "at most a step behind";
+  EXPECT_GT(centre.x, 4.5f);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/CameraView.h"
 #include "engine/render/Animator.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralMotion.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::render {
@@ -44,30 +45,72 @@ TEST_F(RenderWorldTest, ADestroyedRendererLeavesTheList) {
   EXPECT_EQ(Frame().items.size(), 1u);
 }
 
+glm::mat4 ModelIn(const DrawList& list, const MeshRenderer& r) {
+  for (const DrawItem& item : list.items)
+    if (item.mesh == r.GetComponent<MeshFilter>()->mesh.get()) return item.model;
+  return glm::mat4(0);
+}
+
+ProceduralMotion& Motion(MeshRenderer& part, MotionKind kind, const std::string& parameter = "Running") {
+  auto* m = part.gameObject().AddComponent<ProceduralMotion>();
+  m->motion = kind;
+  m->parameter = parameter;
+  return *m;
+}
+
 TEST_F(RenderWorldTest, RunningMakesTheMachinesWheelsRollAndStopsWhenItEnds) {
   GameObject& machine = scene().CreateObject("Machine");
   auto* animator = machine.AddComponent<Animator>();
   MeshRenderer& wheel = MakeShape("WheelFL", "Cylinder", &machine.transform(), {-1, 0.35f, 0.7f});
+  ProceduralMotion& roll = Motion(wheel, MotionKind::Spin);
+  roll.rate = 2.2f;
   MeshRenderer& body = MakeShape("Body", "Cube", &machine.transform(), {0, 0.5f, 0});
-  auto modelOf = [&](const DrawList& list, const MeshRenderer& r) {
-    for (const DrawItem& item : list.items)
-      if (item.mesh == r.GetComponent<MeshFilter>()->mesh.get()) return item.model;
-    return glm::mat4(0);
-  };
+  Motion(body, MotionKind::Hum);
 
-  EXPECT_EQ(modelOf(Frame(), wheel), wheel.transform().LocalToWorld()) << "still while not running";
+  EXPECT_EQ(ModelIn(Frame(), wheel), wheel.transform().LocalToWorld()) << "still while not running";
   animator->SetBool(Animator::StringToHash("Running"), true);
   for (int i = 0; i < 20; ++i) Frame();
   const DrawList& running = Frame();
-  glm::mat4 wheelModel = modelOf(running, wheel);
+  glm::mat4 wheelModel = ModelIn(running, wheel);
   EXPECT_NE(wheelModel, wheel.transform().LocalToWorld());
   EXPECT_NEAR(glm::distance(glm::vec3(wheelModel[3]), wheel.transform().Position()), 0, 1e-4f)
       << "a wheel turns about its own centre";
-  EXPECT_NE(modelOf(running, body), body.transform().LocalToWorld()) << "the body hums";
+  EXPECT_NE(ModelIn(running, body), body.transform().LocalToWorld()) << "the body hums";
 
   animator->SetBool(Animator::StringToHash("Running"), false);
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_EQ(modelOf(Frame(), body), body.transform().LocalToWorld()) << "the motion fades out";
+  EXPECT_EQ(ModelIn(Frame(), body), body.transform().LocalToWorld()) << "the motion fades out";
+}
+
+TEST_F(RenderWorldTest, MotionComesFromThePartsDataNotTheirNames) {
+  GameObject& rig = scene().CreateObject("Rig");
+  auto* animator = rig.AddComponent<Animator>();
+  MeshRenderer& named = MakeShape("WheelLookalike", "Cylinder", &rig.transform(), {1, 0, 0});
+  MeshRenderer& spinner = MakeShape("Lid", "Cube", &rig.transform(), {-1, 0, 0});
+  Motion(spinner, MotionKind::Spin, "Open");
+  animator->SetBool(Animator::StringToHash("Running"), true);
+  animator->SetBool(Animator::StringToHash("Open"), true);
+  for (int i = 0; i < 20; ++i) Frame();
+  const DrawList& list = Frame();
+  EXPECT_EQ(ModelIn(list, named), named.transform().LocalToWorld()) << "a name moves nothing";
+  EXPECT_NE(ModelIn(list, spinner), spinner.transform().LocalToWorld()) << "on its own parameter";
+}
+
+TEST_F(RenderWorldTest, AFallTiltsEverythingBelowThePartAboutItsOriginAndLimbsKeepSwinging) {
+  GameObject& man = scene().CreateObject("Stickman");
+  auto* animator = man.AddComponent<Animator>();
+  MeshRenderer& body = MakeShape("Body", "Cube", &man.transform(), {0, 0, 0});
+  ProceduralMotion& fall = Motion(body, MotionKind::Tilt, "isFalling");
+  fall.amplitude = 90;
+  MeshRenderer& leg = MakeShape("Leg", "Cylinder", &body.transform(), {0, 1, 0});
+  ProceduralMotion& walk = Motion(leg, MotionKind::Swing, "");
+  walk.amplitude = 0;  // no swing: the fall alone shows
+  animator->SetBool(Animator::StringToHash("isFalling"), true);
+  for (int i = 0; i < 30; ++i) Frame();
+  const DrawList& list = Frame();
+  // 90 degrees about x through the body's origin: the leg one unit up now lies one unit along +z.
+  EXPECT_NEAR(glm::distance(glm::vec3(ModelIn(list, leg)[3]), glm::vec3(0, 0, 1)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(glm::vec3(ModelIn(list, body)[3]), glm::vec3(0, 0, 0)), 0, 1e-4f);
 }
 
 TEST_F(RenderWorldTest, LiveParticlesAreCameraFacingQuadsInTheirColour) {

@@ -70,6 +70,9 @@ TEST_F(LevelManagerTest, LoadReplacesThePreviousInstanceAndPublishesTheNewContro
   EXPECT_EQ(manager->currentLevelPrefab->Name(), "ObjectsLevel1");
   EXPECT_NE(manager->CurrentLevelController(), nullptr);
   EXPECT_EQ(&manager->CurrentLevelController()->gameObject(), manager->currentLevelPrefab.Get());
+  // A leaf level has no obstacle registry and no wave spawner to publish.
+  EXPECT_EQ(manager->CurrentLevelObstaclesManger(), nullptr);
+  EXPECT_EQ(manager->CurrentEnemyWaveSpawner(), nullptr);
 }
 
 TEST_F(LevelManagerTest, AMissingTemplateLeavesTheLiveLevelInPlace) {

@@ -30,14 +30,13 @@ TEST_P(Bounce, LeavesInTheMirroredHorizontalDirectionAtUnitLength) {
   EXPECT_NEAR(out.z, c.expected.z, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Bounce,
-    ::testing::Values(BounceCase{"WallFacingSouth", {0.6f, 0, 0.8f}, {0, 0, -1}, {0.6f, 0, -0.8f}},
-                      BounceCase{"HeadOn", {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
-                      // A tilted normal still gives a flat unit direction.
-                      BounceCase{"SlopedWall", {0, 0, 1}, {0, 0.5f, -1}, {0, 0, -1}},
-                      BounceCase{"StraightUpLeavesNothing", {0, 0, 0}, {0, 1, 0}, {0, 0, 0}}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Bounce,
+                         ::testing::Values(BounceCase{"WallFacingSouth", {0.6f, 0, 0.8f}, {0, 0, -1}, {0.6f, 0, -0.8f}},
+                                           BounceCase{"HeadOn", {-1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+                                           // A tilted normal still gives a flat unit direction.
+                                           BounceCase{"SlopedWall", {0, 0, 1}, {0, 0.5f, -1}, {0, 0, -1}},
+                                           BounceCase{"StraightUpLeavesNothing", {0, 0, 0}, {0, 1, 0}, {0, 0, 0}}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 class Bomb : public RescueWorld {};
 

@@ -35,8 +35,7 @@ TEST_F(RescueScenario, ABombInACrowdKillsExactlyTheEnemiesInsideWhenItWentOffAnd
   game::EnemyCapsule& latecomer = Enemy("EnemyOrange", {-10, 0.5f, 14});
 
   b.StartMoving({0, 0, 1});
-  ASSERT_TRUE(FramesUntil([&] { return b.circleScaleTween.IsActive() && !b.circleScaleTween.IsPlaying(); },
-                          200))
+  ASSERT_TRUE(FramesUntil([&] { return b.circleScaleTween.IsActive() && !b.circleScaleTween.IsPlaying(); }, 200))
       << "the bomb never went off";
   // Went off: during the strike delay one victim walks away and a newcomer
   // steps into the blast (not touching the bomb).
@@ -201,9 +200,8 @@ TEST_F(RescueScenario, EnemiesPursuingTheAllyGroupWalkOnTheGround) {
     for (auto* e : chasers) {
       const glm::vec3 p = e->transform().Position();
       ASSERT_NEAR(p.y, 0.5f, 0.15f) << e->gameObject().Name() << " left the ground at frame " << f;
-      closest = std::min(closest, glm::distance(glm::vec2(p.x, p.z),
-                                                glm::vec2(group.transform().Position().x,
-                                                          group.transform().Position().z)));
+      closest = std::min(closest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(group.transform().Position().x,
+                                                                               group.transform().Position().z)));
     }
   }
   EXPECT_LT(closest, 6.0f) << "they closed in on the group";

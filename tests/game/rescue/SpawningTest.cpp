@@ -40,9 +40,8 @@ class Spawning : public RescueWorld {
     std::vector<glm::vec3> out;
     for (const auto& h : game::ObjectPooler::SharedInstance->pooledObjects)
       if (h && h->ActiveInHierarchy() && h->CompareTag(tag)) out.push_back(h->transform().Position());
-    std::sort(out.begin(), out.end(), [](const glm::vec3& a, const glm::vec3& b) {
-      return a.x != b.x ? a.x < b.x : a.z < b.z;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const glm::vec3& a, const glm::vec3& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
     return out;
   }
 };
@@ -50,8 +49,8 @@ class Spawning : public RescueWorld {
 TEST_F(Spawning, ABlockOfSevenInRowsOfFiveFillsAColumnAlongZThenStartsTheNext) {
   game::EnemySpawnerSpot& spot = Spot({2, 0.5f, 4}, 7, 5, true);
   EXPECT_TRUE(spot.SpawnDone());
-  const std::vector<glm::vec3> expected{{2, 0.5f, 4},    {2, 0.5f, 5.5f}, {2, 0.5f, 7}, {2, 0.5f, 8.5f},
-                                        {2, 0.5f, 10},   {3.5f, 0.5f, 4}, {3.5f, 0.5f, 5.5f}};
+  const std::vector<glm::vec3> expected{{2, 0.5f, 4},  {2, 0.5f, 5.5f}, {2, 0.5f, 7},      {2, 0.5f, 8.5f},
+                                        {2, 0.5f, 10}, {3.5f, 0.5f, 4}, {3.5f, 0.5f, 5.5f}};
   EXPECT_EQ(ActivePositions("EnemyRed"), expected);
   EXPECT_EQ(game::EnemyGrid::Positions({2, 0.5f, 4}, 7, 5, 1.5f).size(), 7u);
   for (int inRow : {0, 1}) {
@@ -119,6 +118,19 @@ TEST_F(Spawning, AWaveOfAnUnknownTagPlacesNobodyAndTheNextWaveKeepsItsOwnDelay) 
   Until(start + 3.1);
   EXPECT_EQ(ActiveWithTag("EnemyRed"), 2);
   EXPECT_TRUE(w.SpawnDone());
+}
+
+TEST_F(Spawning, AResetStopsEveryRunOfTheWavesNotOnlyTheNewest) {
+  game::EnemyWaveSpawner& w = waves();
+  const double start = Now();
+  w.StartSpawn();
+  Seconds(0.5f);
+  w.StartSpawn();  // a second, independent run
+  w.ResetSpawn();
+  Until(start + 5);
+  EXPECT_EQ(ActiveWithTag("EnemyRed"), 0) << "neither run places a wave after the reset";
+  EXPECT_EQ(ActiveWithTag("EnemyOrange"), 0);
+  EXPECT_FALSE(w.SpawnDone());
 }
 
 TEST_F(Spawning, AnEmptyWaveListIsDoneAtOnce) {
