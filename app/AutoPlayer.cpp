@@ -19,6 +19,11 @@
 #include "game/leaves/LevelController.h"
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
+#include "game/rescue/AllyManager.h"
+#include "game/rescue/BombLauncher.h"
+#include "game/rescue/EnemiesManager.h"
+#include "game/rescue/EnemyCapsule.h"
+#include "game/rescue/RescueLevelController.h"
 
 namespace app {
 namespace {
@@ -41,6 +46,11 @@ Mouth MouthOf(const game::PlayerController& machine) {
   const engine::Transform& t = collector->transform();
   return {t.LocalPosition().z + box->center.z * t.LocalScale().z, box->size.x * t.LocalScale().x};
 }
+// A bomb slides about this far before it stops; enemies farther from the
+// group are left for later.
+constexpr float kThrowReach = 15.0f;
+constexpr float kSwipePixels = 60.0f;
+constexpr int kFramesBetweenThrows = 45;
 
 int OpenArea(const game::PlayerController& p) {
   if (p.ClampPosZ > game::LevelController::Area2ClampZ + 0.01f) return 2;
@@ -108,13 +118,86 @@ void AutoPlayer::BeforeFrame() {
   if (tapCooldown_ > 0) --tapCooldown_;
   if (!game::GameController::Instance || !game::PlayerController::Instance || !game::LevelManager::Instance) return;
   // A person's first touch comes after the first frames have been shown.
-  if (engine::Time::FrameCount() < 10 || !game::LevelManager::Instance->CurrentLevelController()) return;
+  if (engine::Time::FrameCount() < 10) return;
+  game::LevelManager& levels = *game::LevelManager::Instance;
+  if (!levels.CurrentLevelController() && !levels.CurrentRescueLevel()) return;
   if (TapVisibleButton()) return;
   if (game::GameController::Instance->IsLevelCompleted()) {
     Release();
+    swipeFrame_ = 0;
+    return;
+  }
+  if (levels.CurrentRescueLevel()) {
+    PlayRescue();
     return;
   }
   Drive();
+}
+
+// The live enemy nearest the group's leading ally, within a bomb's reach.
+bool AutoPlayer::NearestThreat(glm::vec3& out) const {
+  game::RescueLevelController* level = game::LevelManager::Instance->CurrentRescueLevel();
+  game::AllyManager* group = level ? level->allyManager.Get() : nullptr;
+  if (!group || !game::EnemiesManager::Instance) return false;
+  glm::vec3 from = group->transform().Position();
+  float best = kThrowReach * kThrowReach;
+  bool found = false;
+  for (game::EnemyCapsule* enemy : game::EnemiesManager::Instance->GetEnemiesWithinRadius(from, kThrowReach)) {
+    if (enemy->enemyDied) continue;
+    glm::vec3 p = enemy->transform().Position();
+    float d = (p.x - from.x) * (p.x - from.x) + (p.z - from.z) * (p.z - from.z);
+    if (d < best) {
+      best = d;
+      out = p;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Where a ground direction points on the screen, as the follow camera sees it.
+glm::vec2 AutoPlayer::ScreenDirection(const glm::vec3& dir) const {
+  game::PlayerController* machine = game::PlayerController::Instance;
+  auto* cam = machine ? machine->followCamera.Get() : nullptr;
+  glm::vec3 f = cam ? cam->transform().Forward() : glm::vec3(0, 0, 1);
+  f.y = 0;
+  f = glm::length(f) > 1e-5f ? glm::normalize(f) : glm::vec3(0, 0, 1);
+  glm::vec3 r(f.z, 0, -f.x);
+  glm::vec2 screen(glm::dot(dir, r), glm::dot(dir, f));
+  return glm::length(screen) > 1e-5f ? glm::normalize(screen) : glm::vec2(0, 1);
+}
+
+// One touch starts the level; then a swipe (press, move, release on three
+// frames) toward the nearest threat whenever one is in reach.
+void AutoPlayer::PlayRescue() {
+  int w = engine::ui::Screen::Width(), h = engine::ui::Screen::Height();
+  glm::vec2 press(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.3f);
+  if (throwWait_ > 0) --throwWait_;
+  if (swipeFrame_ == 1) {
+    MoveTo(swipeTo_);
+    swipeFrame_ = 2;
+    return;
+  }
+  if (swipeFrame_ == 2 || finger_ == Finger::Down) {
+    Release();
+    swipeFrame_ = 0;
+    return;
+  }
+  if (!game::GameController::Instance->IsLevelStarted()) {
+    Press(press);
+    return;
+  }
+  game::RescueLevelController* level = game::LevelManager::Instance->CurrentRescueLevel();
+  game::BombLauncher* launcher = level->bombLauncher.Get();
+  glm::vec3 target;
+  if (!launcher || throwWait_ > 0 || !NearestThreat(target)) return;
+  glm::vec3 from = launcher->transform().Position();
+  glm::vec3 dir(target.x - from.x, 0, target.z - from.z);
+  if (glm::length(dir) < 0.5f) return;
+  Press(press);
+  swipeTo_ = press + ScreenDirection(glm::normalize(dir)) * kSwipePixels;
+  swipeFrame_ = 1;
+  throwWait_ = kFramesBetweenThrows;
 }
 
 // A lawnmower route over the area: rows across x, the machine's centre a

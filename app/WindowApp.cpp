@@ -12,6 +12,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "app/AutoPlayer.h"
+#include "app/StartLevel.h"
 #include "app/Startup.h"
 #include "app/WindowFeedback.h"
 #include "app/WindowFrame.h"
@@ -138,6 +139,7 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   // The start-up resume belongs to the game's scene: it is reported once
   // the loading scene has handed over to it.
   if (start == Start::InLoadingScene) frame.ResumeOnFirstSceneSwitch(engine);
+  if (start == Start::InMainScene && o.level > 0) ApplyStartLevel(o.level);
   return frame.Run(engine);
 }
 

@@ -16,6 +16,7 @@ struct WindowRunOptions {
   std::string logFile;
   std::optional<uint64_t> seed;
   std::string screenshot;  // PNG of the last frame drawn, when set
+  int level = 0;           // start at this level (saved); 0: the saved level
 };
 
 // Runs the game in a window with real frame times until the window closes,

@@ -6,6 +6,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include "app/AutoPlayer.h"
+#include "app/StartLevel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -74,6 +75,7 @@ int WindowFrame::Run(engine::Engine& engine) {
     Capture();
     if (resumeWhenSceneIsNot_ && engine.HasScene() && &engine.ActiveScene() != resumeWhenSceneIsNot_) {
       resumeWhenSceneIsNot_ = nullptr;
+      if (options_.level > 0) ApplyStartLevel(options_.level);
       engine.SetApplicationPaused(false);
     }
     bool isCompleted = game::GameController::Instance && game::GameController::Instance->IsLevelCompleted();

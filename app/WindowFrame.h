@@ -28,7 +28,8 @@ class WindowFrame {
   // exit status.
   int Run(engine::Engine& engine);
   // Reports the app's start-up resume to the scene that replaces the active
-  // one, right after the switch (before that scene's first frame).
+  // one, right after the switch (before that scene's first frame), and
+  // applies the options' start level there.
   void ResumeOnFirstSceneSwitch(engine::Engine& engine);
 
   // The step for a frame that took elapsed real seconds: a long stall (a

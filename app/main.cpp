@@ -16,6 +16,7 @@
 #include "app/Arguments.h"
 #include "app/AutoPlayer.h"
 #include "app/LevelCheck.h"
+#include "app/StartLevel.h"
 #include "app/Startup.h"
 #include "app/WindowApp.h"
 #include "engine/core/Engine.h"
@@ -38,6 +39,7 @@ struct Options {
   std::string screenshot;
   bool checkLevels = false;
   std::string csv;
+  int level = 0;  // 0: the saved level
 };
 
 // A level takes the built-in player a few minutes of game time at most.
@@ -56,6 +58,7 @@ std::filesystem::path DefaultDataDir() {
 
 int main(int argc, char** argv) {
   using app::Fail;
+  using app::ApplyStartLevel;
   using app::Startup;
   Options o;
   CLI::App cli{"leafgame: a leaf-collecting yard game"};
@@ -72,22 +75,25 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", o.seed, "Seed of the random generator")
       ->check(app::WholeNumber(0, std::numeric_limits<uint64_t>::max()));
   cli.add_option("--screenshot", o.screenshot, "With a window: write a PNG of the last frame drawn");
+  cli.add_option("--level", o.level, "Start the run at level N (saved as the current level)")
+      ->check(app::WholeNumber(1, kIntMax));
   auto* check = cli.add_flag("--check-levels", o.checkLevels,
                              "Play every level template headless with the built-in player and print a table");
   cli.add_option("--csv", o.csv, "With --check-levels: also write the table to this CSV file")->needs(check);
   if (auto status = app::ParseArguments(cli, argc, argv)) return *status;
 
   if (o.checkLevels) {
-    if (o.frames >= 0 || o.autoplay || o.quitAfterLevels > 0 || !o.screenshot.empty() || !o.dataDir.empty())
+    if (o.frames >= 0 || o.autoplay || o.quitAfterLevels > 0 || !o.screenshot.empty() || !o.dataDir.empty() ||
+        o.level > 0)
       return Fail(
           "--check-levels plays every level itself, headless, in a temporary data directory; "
-          "it takes no --frames, --autoplay, --quit-after-levels, --screenshot or --data-dir");
+          "it takes no --frames, --autoplay, --quit-after-levels, --screenshot, --data-dir or --level");
     return app::RunLevelCheck({o.assets, o.logFile, o.csv, o.seed});
   }
 
   if (!o.headless) {
     if (auto status = app::RunWindow({o.frames, o.autoplay, o.quitAfterLevels, o.dataDir, o.assets, o.logFile, o.seed,
-                                      o.screenshot}))
+                                      o.screenshot, o.level}))
       return *status;
     std::printf("leafgame: no display here; playing level 1 headless with the built-in player.\n");
     o.headless = true;
@@ -103,6 +109,7 @@ int main(int argc, char** argv) {
   engine::Engine engine;
   Startup::PrepareEngine(engine, o.seed);
   if (!engine.LoadScene("MainScene")) return Fail("the scene MainScene is missing or broken (see the log above)");
+  if (o.level > 0) ApplyStartLevel(o.level);
   // The platform reports one resume right after start-up.
   engine.SetApplicationPaused(false);
 

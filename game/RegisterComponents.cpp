@@ -29,7 +29,9 @@
 #include "game/leaves/RandomRipples.h"
 #include "game/leaves/ReadImage.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
+#include "game/rescue/BombLauncher.h"
 #include "game/rescue/RegisterRescue.h"
+#include "game/rescue/RescueLevelController.h"
 #include "game/steering/RegisterSteering.h"
 
 namespace game {
@@ -64,6 +66,8 @@ void RegisterComponents() {
   ComponentRegistry::Register<GAManager>();
   ComponentRegistry::Register<FacebookManager>();
   ComponentRegistry::Register<AmplitudeManager>();
+  ComponentRegistry::Register<RescueLevelController>();
+  ComponentRegistry::Register<BombLauncher>();
 
   using engine::ui::ButtonActions;
   ButtonActions::Register<GameController>("RestartButtonMenu", &GameController::RestartButtonMenu);

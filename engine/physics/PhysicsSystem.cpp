@@ -131,7 +131,9 @@ void PhysicsSystem::Register(Collider& c) {
   } else {
     c.body_ = world_.Create(Describe(c));
   }
-  if (world_.Kind(c.body_) == physics::BodyKind::Dynamic && std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end())
+  // A body of its own rigid body may turn dynamic later (SetKinematic), so
+  // it is kept whatever its kind now; the write-back looks at the kind.
+  if (c.GetComponent<Rigidbody>() && std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end())
     dynamic_.push_back(&c);
   c.gameObject().SetPoseListener(true);
 }
@@ -186,6 +188,7 @@ void PhysicsSystem::SyncPoses() {
 
 void PhysicsSystem::WriteBack() {
   for (Collider* c : dynamic_) {
+    if (world_.Kind(c->body_) != physics::BodyKind::Dynamic) continue;
     physics::Pose p = world_.GetPose(c->body_);
     c->transform().SetPositionAndRotation(p.position, p.rotation);
   }

@@ -47,6 +47,7 @@ class PhysicsSystem : public SceneSystem {
   physics::BodyDesc Describe(Collider& c) const;
 
   physics::PhysicsWorld world_;
+  // The colliders with a rigid body of their own, dynamic now or later.
   std::vector<Collider*> dynamic_;
   bool writingBack_ = false;
 };

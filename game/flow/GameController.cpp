@@ -14,6 +14,7 @@
 #include "game/input/FloatingJoystick.h"
 #include "game/leaves/LevelController.h"
 #include "game/leaves/PlayerController.h"
+#include "game/rescue/RescueLevelController.h"
 
 namespace game {
 namespace {
@@ -83,7 +84,10 @@ void GameController::ResetLevel() {
   settingsOverFailure_ = false;
   isLevelCompleted = false;
   isLevelStarted = false;
-  if (LevelController* level = LevelManager::Instance->CurrentLevelController()) {
+  if (RescueLevelController* rescue = LevelManager::Instance->CurrentRescueLevel()) {
+    rescue->ResetToDefault();
+  } else if (LevelController* level = LevelManager::Instance->CurrentLevelController()) {
+    RescueLevelController::ShowLeafControls(true);
     level->ResetToDefault();
   } else {
     // No usable level template at all: keep the menus working and say why once.
@@ -99,6 +103,7 @@ void GameController::DragDetector_OnDrag(bool isDragging) {
   if (isDragging && !isLevelStarted) {
     isLevelStarted = true;
     RestartLevel();
+    if (RescueLevelController* rescue = LevelManager::Instance->CurrentRescueLevel()) rescue->StartPlay();
   }
 }
 

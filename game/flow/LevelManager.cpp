@@ -9,12 +9,14 @@
 #include "game/leaves/LevelController.h"
 #include "game/rescue/EnemyWaveSpawner.h"
 #include "game/rescue/ObstacleManager.h"
+#include "game/rescue/RescueLevelController.h"
 
 namespace game {
 
 LevelManager* LevelManager::Instance = nullptr;
 
 LevelController* LevelManager::CurrentLevelController() const { return currentLevelController.Get(); }
+RescueLevelController* LevelManager::CurrentRescueLevel() const { return currentRescueLevel.Get(); }
 ObstacleManager* LevelManager::CurrentLevelObstaclesManger() const { return currentLevelObstaclesManger.Get(); }
 EnemyWaveSpawner* LevelManager::CurrentEnemyWaveSpawner() const { return currentEnemyWaveSpawner.Get(); }
 
@@ -52,18 +54,25 @@ void LevelManager::LoadLevel(int level) {
   std::string name = LevelNamePrefix + std::to_string(level);
   auto prototype = engine::Assets::Get().LoadTemplate(name);
   if (!prototype) return;
+  // The old level is switched off before the new one is made, so nothing of
+  // the new one (a spawner looking for the object tagged "Player") finds it.
+  engine::GameObject* previous = previousLevelPrefab.Get();
+  if (RescueLevelController* rescue = currentRescueLevel.Get()) rescue->Unload();
+  if (previous) previous->SetActive(false);
   engine::GameObject* instance = scene().Instantiate(*prototype);
   currentLevelPrefab = instance;
-  if (!instance) return;
-  if (engine::GameObject* previous = previousLevelPrefab.Get()) {
-    // Gone now, not at the end of the frame: the reset that follows must not
-    // see the old level's leaves or controllers.
-    previous->SetActive(false);
-    scene().Destroy(*previous);
+  if (!instance) {
+    if (previous) previous->SetActive(true);
+    currentLevelPrefab = previous;
+    return;
   }
+  // Gone now, not at the end of the frame: the reset that follows must not
+  // see the old level's leaves or controllers.
+  if (previous) scene().Destroy(*previous);
   currentLevelObstaclesManger = instance->GetComponentInChildren<ObstacleManager>();
   currentEnemyWaveSpawner = instance->GetComponentInChildren<EnemyWaveSpawner>();
   currentLevelController = instance->GetComponentInChildren<LevelController>();
+  currentRescueLevel = instance->GetComponentInChildren<RescueLevelController>();
   instance->SetName(name);
 }
 

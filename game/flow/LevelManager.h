@@ -10,6 +10,7 @@ namespace game {
 class EnemyWaveSpawner;
 class LevelController;
 class ObstacleManager;
+class RescueLevelController;
 
 // Counts the level templates ("ObjectsLevel1", "ObjectsLevel2", ...) at
 // start-up, instantiates the template of a level and publishes the loaded
@@ -29,12 +30,15 @@ class LevelManager : public engine::Component {
   engine::Handle<ObstacleManager> currentLevelObstaclesManger;
   engine::Handle<EnemyWaveSpawner> currentEnemyWaveSpawner;
   engine::Handle<LevelController> currentLevelController;
+  // The loaded level's own component when it is a rescue level.
+  engine::Handle<RescueLevelController> currentRescueLevel;
 
   void Awake() override;
 
   int CurrentLevel() const { return currentLevel; }
   void SetCurrentLevel(int level) { currentLevel = level; }
   LevelController* CurrentLevelController() const;
+  RescueLevelController* CurrentRescueLevel() const;
   ObstacleManager* CurrentLevelObstaclesManger() const;
   EnemyWaveSpawner* CurrentEnemyWaveSpawner() const;
 

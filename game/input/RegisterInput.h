@@ -2,8 +2,9 @@
 
 namespace game {
 
-// Registers the joystick types for scene documents: Joystick,
-// FloatingJoystick, FixedJoystick.
+// Registers the touch input types for scene documents: Joystick,
+// FloatingJoystick, FixedJoystick, SwipeDetector, SwipeManager,
+// NewSwipeManager.
 void RegisterInputComponents();
 
 }  // namespace game

@@ -124,8 +124,9 @@ TEST_F(LeafGameRunTest, TheBuiltInPlayerCompletesThreeLevelsThroughTheJoystickAn
     ASSERT_LT(at, lines.size()) << "level " << level;
   }
   EXPECT_GE(CountPrefix(lines, "newScale="), 3 * 5);
-  // One layout line per area on every level reset: levels 1 to 4 were laid out.
-  EXPECT_EQ(CountPrefix(lines, "timeResult="), 4 * 3);
+  // One layout line per area on every leaf level's reset: levels 1, 2 and 4
+  // were laid out (3 is a rescue level).
+  EXPECT_EQ(CountPrefix(lines, "timeResult="), 3 * 3);
   EXPECT_LT(IndexOf(lines, "newScale=0.6"), lines.size());
   // Headless, the game plays its cues to no device and never opens one.
   EXPECT_EQ(CountPrefix(lines, "Audio:"), 0);
@@ -186,6 +187,65 @@ TEST_F(LeafGameRunTest, WithoutADisplayLevelOneIsPlayedHeadlessAndTheRunEnds) {
       << output;
   EXPECT_EQ(Saved(data.Path())->currentLevel, 2);
   EXPECT_LT(IndexOf(ReadLines(logFile()), "LoadNextLevelMenuButton"), ReadLines(logFile()).size());
+}
+
+TEST_F(LeafGameRunTest, LevelStartsTheRunAtThatLevelAndSavesIt) {
+  RunResult first = Leafgame(Args("--frames 10"));
+  ASSERT_EQ(first.status, 0) << first.output;
+  long long regDate = Saved(data.Path())->regDate;
+
+  RunResult r = Leafgame(Args("--level 3 --autoplay --quit-after-levels 1 --seed 5"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto saved = Saved(data.Path());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->currentLevel, 4) << "level 3 was played and completed";
+  EXPECT_EQ(saved->regDate, regDate) << "the rest of the record is kept";
+  EXPECT_EQ(saved->sessionCount, 3);
+  auto lines = ReadLines(logFile());
+  size_t start = IndexOf(lines, "EventLogger.level_start=3");
+  EXPECT_LT(IndexOf(lines, "EventLogger.level_complete=4", start), lines.size()) << r.output;
+  EXPECT_EQ(CountPrefix(lines, "EventLogger.level_start=1"), 0);
+
+  RunResult plain = Leafgame(Args("--frames 10"));
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_EQ(Saved(data.Path())->currentLevel, 4) << "a run without --level keeps the saved level";
+}
+
+TEST_F(LeafGameRunTest, ALevelThatIsNotAPositiveNumberIsRefused) {
+  for (std::string bad : {"0", "-2", "two", ""}) {
+    RunResult r = Leafgame(Args("--frames 1 --level " + bad));
+    EXPECT_NE(r.status, 0) << bad;
+    EXPECT_NE(r.output.find("--level"), std::string::npos) << bad << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "appdata.save")) << "nothing is written for " << bad;
+  }
+}
+
+// The rescue levels among the shipped templates (every third level).
+const int kRescueLevels[] = {3, 6, 8};
+
+TEST_F(LeafGameRunTest, TheBuiltInPlayerWinsEachRescueLevelWithSwipes) {
+  for (int level : kRescueLevels) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    RunResult r = Leafgame(Args("--level " + std::to_string(level) + " --autoplay --quit-after-levels 1 --seed 7"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto lines = ReadLines(logFile());
+    size_t start = IndexOf(lines, "EventLogger.level_start=" + std::to_string(level));
+    EXPECT_LT(IndexOf(lines, "EventLogger.level_complete=" + std::to_string(level + 1), start), lines.size());
+    EXPECT_LE(CountPrefix(lines, "EventLogger.level_fail="), 2) << "won within three tries";
+    EXPECT_EQ(Saved(data.Path())->currentLevel, level + 1);
+  }
+}
+
+TEST_F(LeafGameRunTest, NineLevelsOfBothKindsEndWithLevelTenSaved) {
+  RunResult r = Leafgame(Args("--autoplay --quit-after-levels 9 --seed 7"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Saved(data.Path())->currentLevel, 10);
+  auto lines = ReadLines(logFile());
+  for (int level : kRescueLevels) {
+    size_t start = IndexOf(lines, "EventLogger.level_start=" + std::to_string(level));
+    EXPECT_LT(IndexOf(lines, "EventLogger.level_complete=" + std::to_string(level + 1), start), lines.size())
+        << "rescue level " << level;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
+#include "game/flow/PlayerDataFormat.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -174,6 +175,54 @@ TEST_F(WindowScreenshotTest, TheHomeScreenShowsAreaOnesPictureInLeavesAndTheLeve
   double one = InkMatch(image, "LEVEL 1", 5), two = InkMatch(image, "LEVEL 2", 5);  // glyph 5: the digit
   EXPECT_GT(one, 0.9);
   EXPECT_LT(two, one - 0.25) << "the digit does not read as a 2";
+}
+
+TEST_F(WindowScreenshotTest, LevelOpensTheWindowOnThatLevelAndSavesIt) {
+  testing_support::TempDir dir;
+  auto shot = dir.Path() / "level2.png";
+  WindowRun r = Windowed("--level 2 --frames 900 --screenshot " + shot.string() + " --data-dir " +
+                         (dir.Path() / "data").string());
+  if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  engine::Image image = Png(shot);
+  ASSERT_EQ(image.Width(), kWidth) << r.output;
+  double two = InkMatch(image, "LEVEL 2", 5), one = InkMatch(image, "LEVEL 1", 5);
+  EXPECT_GT(two, 0.9);
+  EXPECT_LT(one, two - 0.25) << "the digit does not read as a 1";
+  std::ifstream in(dir.Path() / "data" / "appdata.save", std::ios::binary);
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto saved = game::DecodePlayerData(bytes);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->currentLevel, 2);
+}
+
+TEST_F(WindowScreenshotTest, ARescueLevelShowsTheAlliesTheEnemiesAndABombsCircle) {
+  // Frames take real time here, so the moment of the first throws varies
+  // with the machine's load: one of a few shots early in the level shows a
+  // bomb among the enemies.
+  testing_support::TempDir dir;
+  auto count = [](const engine::Image& image, const engine::Color& c) {
+    int n = 0;
+    for (const engine::Color& p : image.Pixels()) n += Shows(p, c) ? 1 : 0;
+    return n;
+  };
+  const engine::Color blue{0x3C / 255.0f, 0x8C / 255.0f, 0xF0 / 255.0f, 1};
+  const engine::Color red{0xE0 / 255.0f, 0x43 / 255.0f, 0x3A / 255.0f, 1};
+  const engine::Color circle{0xFF / 255.0f, 0x84 / 255.0f, 0x66 / 255.0f, 1};
+  bool seen = false;
+  for (int frames : {240, 300, 360, 420}) {
+    auto shot = dir.Path() / ("rescue" + std::to_string(frames) + ".png");
+    WindowRun r = Windowed("--level 3 --autoplay --frames " + std::to_string(frames) + " --seed 7 --screenshot " +
+                           shot.string() + " --data-dir " + (dir.Path() / ("data" + std::to_string(frames))).string());
+    if (XServerUnavailable(r)) GTEST_SKIP() << "no X server could be started: " << r.output;
+    ASSERT_EQ(r.status, 0) << r.output;
+    engine::Image image = Png(shot);
+    ASSERT_EQ(image.Width(), kWidth) << r.output;
+    EXPECT_GT(count(image, blue), 300) << "blue allies at frame " << frames;
+    if (count(image, red) > 300 && count(image, circle) > 1500) seen = true;
+    if (seen) break;
+  }
+  EXPECT_TRUE(seen) << "a bomb's ground circle among red enemies";
 }
 
 TEST_F(WindowScreenshotTest, APlayedLevelEndsWithAPictureOfTheYardAndItsHud) {

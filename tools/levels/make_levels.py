@@ -14,6 +14,11 @@ areas open, so areas end at those lines and the gates stand just beyond.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import make_rescue_levels as rescue  # noqa: E402
+from sequence import SEQUENCE  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -23,7 +28,7 @@ AREA_ASPECT = 1.5        # depth / width: the pictures are 2:3, drawn upright
 AREA_ENDS = [21.0, 47.3, 73.7]   # forward limits of the machine per open area
 GATE_GAP = 1.9                   # gate stands this far past an area's end (clear of the intake)
 
-# Per level: the areas' width (their depth follows from the pictures' shape)
+# Per leaf level (the k of ("leaf", k) in SEQUENCE): the areas' width (their depth follows from the pictures' shape)
 # and the leaf spacing. This sets the pace: the built-in player clears rows
 # 2.9 m apart (the mouth below, less an overlap) at 6.8 m/s while gathering,
 # so an area's time grows with its width times its depth. With these values
@@ -31,7 +36,7 @@ GATE_GAP = 1.9                   # gate stands this far past an area's end (clea
 # as long, in about a minute) and each later level some 5 s later than the
 # one before, level 5 in about 60 s. `leafgame --check-levels` prints what
 # each level plays like. Level 5 holds the most leaves (about 11,300).
-LEVELS = {
+LEVELS = {  # leaf level: (width, spacing)
     1: (11.5, 0.38),
     2: (12.1, 0.35),
     3: (12.7, 0.33),
@@ -122,6 +127,7 @@ def settings():
         "MachineMouth": {"_BaseColor": "#2C2F36"},
         "Collector": {"_BaseColor": "#3C7DE8"},
         "FlyingLeaf": {"_BaseColor": "#E8A33C"},
+        **rescue.MATERIALS,
         # The rescue mode's (tools/rescue/make_rescue_scene.py).
         "Enemy": {"_BaseColor": "#D8383A", "_SColor": "#8E1F24"},
         "Stickman": {"_BaseColor": "#3C7DE8", "_Color": "#3C7DE8"},
@@ -192,8 +198,8 @@ def area(index, level, width, spacing):
         ]}
 
 
-def level(n, width, spacing):
-    children = [area(i, n, width, spacing) for i in range(3)]
+def level(n, leaf, width, spacing):
+    children = [area(i, leaf, width, spacing) for i in range(3)]
     children += [gate(i, width) for i in range(2)]
     children.append(box("EndFence", (0, GROUND_Y + 0.9, AREA_ENDS[2] + GATE_GAP), (width + 1, 1.8, 0.3), "Fence"))
     write("templates/ObjectsLevel%d.json" % n, {
@@ -358,12 +364,13 @@ def main_scene():
         {"name": "AmplitudeManager", "components": [{"type": "AmplitudeManager"}]},
         {"name": "ObjectPooler", "components": [{"type": "ObjectPooler", "itemsToPool": [
             {"objectToPool": "Leaf", "amountToPool": POOL_LEAVES, "shouldExpand": True, "isParticleSystem": False},
-            {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]}]},
+            {"objectToPool": "Ripple", "amountToPool": 12, "shouldExpand": True, "isParticleSystem": True}]
+            + rescue.pool_items()}]},
         {"name": "Main Camera", "id": "mainCamera", "tag": "MainCamera", "position": [0, 14, -12],
          "rotation": [48, 0, 0], "components": [{"type": "CameraBrain", "defaultBlend": 0}]},
         {"name": "PlayerFollowCam", "id": "followCam", "tag": "VCam1", "rotation": [46, 0, 0],
          "components": [{"type": "VirtualCamera", "priority": 10, "follow": "player",
-                         "followOffset": [0, 15, -9.5], "fieldOfView": 55}]},
+                         "followOffset": [0, 15, -9.5], "fieldOfView": 55}, rescue.camera_shaker()]},
         {"name": "FinishCam", "id": "finishCam", "position": [0, 30, 40], "rotation": [70, 0, 0],
          "components": [{"type": "VirtualCamera", "priority": 9, "fieldOfView": 60}]},
         box("Ground", (0, GROUND_Y - 0.5, 36), (60, 1, 110), "Ground",
@@ -375,7 +382,7 @@ def main_scene():
          "components": [{"type": "ParticleSystem", "looping": False, "rateOverTime": 0, "startLifetime": 2.6,
                          "startSpeed": 14, "startSize": 0.3, "shapeRadius": 1.5, "gravity": 8,
                          "maxParticles": 400}]},
-    ] + ui()
+    ] + rescue.main_scene_objects() + ui()
     write("scenes/MainScene.json", {"objects": objects})
 
 
@@ -412,7 +419,9 @@ def loading_scene():
 if __name__ == "__main__":
     settings()
     small_templates()
-    for n, (width, spacing) in LEVELS.items():
-        level(n, width, spacing)
+    for n, (kind, index) in enumerate(SEQUENCE, start=1):
+        if kind == "leaf":
+            level(n, index, *LEVELS[index])
+    rescue.main()
     main_scene()
     loading_scene()

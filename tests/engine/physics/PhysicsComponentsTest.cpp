@@ -142,6 +142,23 @@ TEST_F(PhysicsComponentsTest, ADynamicBodyFallsOntoTheGroundAndItsTransformFollo
   EXPECT_NEAR(ball.transform().Position().y, 1.0f, 0.05f);
 }
 
+TEST_F(PhysicsComponentsTest, ABodyMadeDynamicAfterItJoinedIsWrittenBackToo) {
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.transform().SetPosition({0, 5, 0});
+  auto* body = ball.AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  ball.AddComponent<SphereCollider>();
+  Steps(10);
+  EXPECT_EQ(ball.transform().Position().y, 5) << "kinematic: it stays where it was put";
+  body->SetKinematic(false);
+  Steps(10);
+  EXPECT_LT(ball.transform().Position().y, 4.9f) << "it falls, and its transform follows";
+  body->SetKinematic(true);
+  float held = ball.transform().Position().y;
+  Steps(10);
+  EXPECT_EQ(ball.transform().Position().y, held);
+}
+
 TEST_F(PhysicsComponentsTest, EachSideOfACollisionHearsTheNormalPointingAtItself) {
   GameObject& ground = scene().CreateObject("Ground");
   ground.AddComponent<BoxCollider>()->size = {20, 1, 20};

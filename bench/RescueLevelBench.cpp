@@ -1,0 +1,134 @@
+// Benchmarks of a rescue level at its busiest: the last rescue level with
+// every spot and wave placed and walking at the group, bombs going off into
+// the crowd and the barrels. Run a release build:
+//   build/release/bench/leafgame_bench --benchmark_filter=Rescue
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
+#include "game/RegisterComponents.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/rescue/AllyManager.h"
+#include "game/rescue/BombLauncher.h"
+#include "game/rescue/EnemiesManager.h"
+#include "game/rescue/RescueLevelController.h"
+
+namespace {
+
+constexpr int kBusiestRescueLevel = 8;
+
+// The level played until all its enemies are out; the group never turns
+// red (its enemy check is put off), so nothing ends the level.
+struct BusyRescueLevel {
+  std::unique_ptr<engine::Engine> engine;
+
+  explicit BusyRescueLevel(bool draw) {
+    static bool once = [] {
+      game::RegisterComponents();
+      engine::Log::SetEchoToStderr(false, false);
+      return true;
+    }();
+    (void)once;
+    auto data = std::filesystem::temp_directory_path() / "leafgame-rescue-bench";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine::Application::SetPersistentDataPath(data);
+    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
+    game::SaveSystem::SavePlayerData({1, 1, kBusiestRescueLevel});
+    engine::Time::ResetForNewRun();
+    engine::Random::InitState(7);
+    engine::tween::TweenManager::Default().KillAll();
+    engine::ui::Input::Reset();
+    engine::ui::Screen::SetSize(540, 960);
+    engine = std::make_unique<engine::Engine>();
+    game::InstallSystems(*engine);
+    if (draw) InstallDrawList();
+    engine->LoadScene("MainScene");
+    engine->SetApplicationPaused(false);
+    Frames(3);
+    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, {270, 300}});
+    Frames(1);
+    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Up, {270, 300}});
+    Group().checkInterval = 1e9f;
+    // The waves are out after about 40 s; the side spots place theirs as
+    // the group comes level.
+    Frames(60 * 45);
+  }
+  void InstallDrawList() {
+    engine->AddSystemFactory([](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
+      engine::render::RenderWorld::Sources sources;
+      sources.camera = [](engine::Scene& scene, engine::render::CameraView& view) {
+        auto* brain = scene.FindObjectOfType<engine::camera::CameraBrain>();
+        if (!brain) return false;
+        view.position = brain->transform().Position();
+        view.rotation = brain->transform().Rotation();
+        view.fieldOfView = brain->FieldOfView();
+        return true;
+      };
+      return std::make_unique<engine::render::RenderWorld>(s, std::move(sources), nullptr);
+    });
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Tick(1.0f / 60.0f);
+  }
+  game::RescueLevelController& Level() const { return *game::LevelManager::Instance->CurrentRescueLevel(); }
+  game::AllyManager& Group() const { return *Level().allyManager; }
+  // A bomb thrown straight ahead into the crowd, every so many frames.
+  void ThrowNow(int frame) {
+    if (frame % 40 == 0) Level().bombLauncher->Launch({0, 0, 1});
+  }
+  int LiveEnemies() const {
+    return static_cast<int>(
+        game::EnemiesManager::Instance->GetEnemiesWithinRadius(Group().transform().Position(), 1000).size());
+  }
+};
+
+// Whole frames of the simulation (no drawing) with the crowd out, bombs and
+// barrels going off.
+void BM_RescueBusiestFrame(benchmark::State& state) {
+  BusyRescueLevel level(false);
+  int frame = 0;
+  int most = 0;
+  for (auto _ : state) {
+    level.ThrowNow(frame++);
+    level.Frames(1);
+    most = std::max(most, level.LiveEnemies());
+  }
+  state.counters["enemies_at_most"] = most;
+}
+BENCHMARK(BM_RescueBusiestFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The draw list of such a frame; the frame itself is not timed.
+void BM_RescueBusiestDrawList(benchmark::State& state) {
+  BusyRescueLevel level(true);
+  int frame = 0;
+  auto& world = *engine::render::RenderWorld::Of(level.engine->ActiveScene());
+  for (auto _ : state) {
+    state.PauseTiming();
+    level.ThrowNow(frame++);
+    level.Frames(1);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(&world.Build());
+  }
+  state.counters["draw_calls"] = static_cast<double>(world.List().MainPassDrawCalls());
+  state.counters["enemies"] = level.LiveEnemies();
+}
+BENCHMARK(BM_RescueBusiestDrawList)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "game/rescue/RescueLevelController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameController.h"
+#include "game/flow/UIManager.h"
+#include "game/input/FloatingJoystick.h"
+#include "game/leaves/PlayerController.h"
+#include "game/rescue/AllyManager.h"
+#include "game/rescue/BombLauncher.h"
+#include "game/rescue/EnemiesManager.h"
+#include "game/rescue/EnemySpawner.h"
+#include "game/rescue/EnemyWaveSpawner.h"
+#include "game/rescue/ObstacleManager.h"
+#include "game/rescue/StickmanBlue.h"
+
+namespace game {
+namespace {
+
+const int kRunning = engine::render::Animator::StringToHash("Running");
+
+// The leaf levels' call to action, kept while a rescue level shows its own.
+std::string& LeafHint() {
+  static std::string hint;
+  return hint;
+}
+
+void SetHomeHint(const std::string& text) {
+  UIManager* ui = UIManager::Instance;
+  engine::ui::Text* label = ui ? ui->hollabyText.Get() : nullptr;
+  if (!label || text.empty() || label->GetText() == text) return;
+  if (LeafHint().empty()) LeafHint() = label->GetText();
+  label->SetText(text);
+}
+
+// The ring and its knob are the stick's children; the stick's own image is
+// the touch area, which stays, so the first touch still starts the level.
+void ShowRing(FloatingJoystick* stick, bool shown) {
+  if (!stick) return;
+  for (engine::Transform* child : stick->transform().Children()) {
+    std::vector<engine::ui::Image*> images;
+    child->gameObject().GetComponentsInChildren(images, true);
+    for (engine::ui::Image* image : images) image->SetEnabled(shown);
+  }
+}
+
+}  // namespace
+
+void RescueLevelController::Reflect(engine::FieldBuilder<RescueLevelController>& f) {
+  f.Field("allyManager", &RescueLevelController::allyManager)
+      .Field("enemySpawners", &RescueLevelController::enemySpawners)
+      .Field("enemyWaveSpawner", &RescueLevelController::enemyWaveSpawner)
+      .Field("obstacleManager", &RescueLevelController::obstacleManager)
+      .Field("bombLauncher", &RescueLevelController::bombLauncher)
+      .Field("hint", &RescueLevelController::hint);
+}
+
+void RescueLevelController::ShowLeafControls(bool shown) {
+  PlayerController* machine = PlayerController::Instance;
+  if (!machine) return;
+  machine->gameObject().SetActive(shown);
+  ShowRing(machine->floatingJoystick.Get(), shown);
+  if (!shown) return;
+  if (engine::camera::VirtualCamera* cam = machine->followCamera.Get()) cam->follow = &machine->gameObject();
+  if (UIManager* ui = UIManager::Instance; ui && ui->hollabyText && !LeafHint().empty())
+    ui->hollabyText->SetText(LeafHint());
+}
+
+void RescueLevelController::Awake() {
+  ShowLeafControls(false);
+  subscription_ = GameController::OnGameEvent.Add(this, &RescueLevelController::OnGameEvent);
+}
+
+void RescueLevelController::OnDestroy() { GameController::OnGameEvent.Remove(subscription_); }
+
+void RescueLevelController::ResetToDefault() {
+  playing_ = false;
+  ShowLeafControls(false);
+  ClearEnemies();
+  // The waves' reset clears every enemy of their tags, the spots' too: the
+  // spots place their load-time blocks after it.
+  if (EnemyWaveSpawner* waves = enemyWaveSpawner.Get()) waves->ResetSpawn();
+  for (const auto& spawner : enemySpawners)
+    if (spawner) spawner->ResetSpawn();
+  if (ObstacleManager* obstacles = obstacleManager.Get()) obstacles->ResetPositions();
+  if (EnemiesManager::Instance) EnemiesManager::Instance->ResetValues();
+  ResetAllies();
+  if (BombLauncher* launcher = bombLauncher.Get()) {
+    launcher->Clear();
+    launcher->SetArmed(false);
+    launcher->SetObstacleManager(obstacleManager.Get());
+  }
+  FollowAllies();
+  SetHomeHint(hint);
+}
+
+void RescueLevelController::ClearEnemies() {
+  for (const auto& spawner : enemySpawners)
+    if (spawner) spawner->KillAllEnemies();
+  if (EnemyWaveSpawner* waves = enemyWaveSpawner.Get()) waves->KillAllEnemies();
+}
+
+// The group stands at its start, every ally active and blue, counting from
+// scratch; ResetPosition reads the finish line from the landing pad. It runs
+// before the group's first frame of play (the first touch comes later).
+void RescueLevelController::ResetAllies() {
+  AllyManager* group = allyManager.Get();
+  if (!group) return;
+  group->StopMovement();
+  group->enemyNearTimes = 0;
+  std::vector<StickmanBlue*> allies;
+  group->gameObject().GetComponentsInChildren(allies, true);
+  for (StickmanBlue* ally : allies) {
+    ally->transformedToRed = false;
+    ally->EnableCollider();
+    auto* skinned = ally->gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
+    if (skinned && skinned->HasMaterialInstance())
+      skinned->MaterialInstance().Properties().SetColor("_Color",
+                                                        skinned->SharedMaterial()->Properties().GetColor("_Color"));
+  }
+  group->ResetPosition();
+  SetAlliesWalking(false);
+}
+
+void RescueLevelController::SetAlliesWalking(bool walking) {
+  AllyManager* group = allyManager.Get();
+  if (!group) return;
+  std::vector<engine::render::Animator*> animators;
+  group->gameObject().GetComponentsInChildren(animators, true);
+  for (engine::render::Animator* animator : animators) animator->SetBool(kRunning, walking);
+}
+
+void RescueLevelController::FollowAllies() {
+  PlayerController* machine = PlayerController::Instance;
+  engine::camera::VirtualCamera* cam = machine ? machine->followCamera.Get() : nullptr;
+  if (cam && allyManager) cam->follow = &allyManager->gameObject();
+}
+
+void RescueLevelController::StartPlay() {
+  if (playing_) return;
+  playing_ = true;
+  if (AllyManager* group = allyManager.Get()) group->StartMovement();
+  SetAlliesWalking(true);
+  if (EnemiesManager::Instance) EnemiesManager::Instance->StartAll();
+  if (EnemyWaveSpawner* waves = enemyWaveSpawner.Get()) waves->StartSpawn();
+  if (BombLauncher* launcher = bombLauncher.Get()) launcher->SetArmed(true);
+}
+
+void RescueLevelController::StopPlay() {
+  if (!playing_) return;
+  playing_ = false;
+  if (AllyManager* group = allyManager.Get()) group->StopMovement();
+  SetAlliesWalking(false);
+  if (EnemiesManager::Instance) EnemiesManager::Instance->StopAll();
+  if (EnemyWaveSpawner* waves = enemyWaveSpawner.Get()) waves->StopAllRoutines();
+  if (BombLauncher* launcher = bombLauncher.Get()) launcher->SetArmed(false);
+}
+
+void RescueLevelController::Unload() {
+  StopPlay();
+  ClearEnemies();
+  if (BombLauncher* launcher = bombLauncher.Get()) launcher->Clear();
+}
+
+void RescueLevelController::OnGameEvent(GameEvent gameEvent) {
+  if (gameEvent == GameEvent::LevelCompleted || gameEvent == GameEvent::PlayerDie) StopPlay();
+}
+
+}  // namespace game

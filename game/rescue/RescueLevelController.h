@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "game/flow/GameEvent.h"
+#include "game/flow/IReset.h"
+
+namespace game {
+
+class AllyManager;
+class BombLauncher;
+class EnemySpawner;
+class EnemyWaveSpawner;
+class ObstacleManager;
+
+// The level component of a rescue level, on its template's root; the game
+// controller resets it on every level reset, as it resets a leaf level's
+// LevelController. It drives the rescue pieces of its level, which do
+// nothing by themselves: reset puts everything back before play, the first
+// touch starts play, winning or losing stops it.
+//
+// While a rescue level is loaded the leaf machine is switched off and the
+// follow camera follows the ally group; the game controller's reset of a
+// leaf level switches the machine back on (ShowLeafControls).
+class RescueLevelController : public engine::Component, public IReset {
+ public:
+  engine::Handle<AllyManager> allyManager;
+  std::vector<engine::Handle<EnemySpawner>> enemySpawners;
+  engine::Handle<EnemyWaveSpawner> enemyWaveSpawner;
+  engine::Handle<ObstacleManager> obstacleManager;
+  engine::Handle<BombLauncher> bombLauncher;
+  // The home screen's call to action in this level; empty keeps the text
+  // the home screen has.
+  std::string hint;
+
+  static void Reflect(engine::FieldBuilder<RescueLevelController>& f);
+
+  // Switches the leaf machine off before the level's spawners, created
+  // after this root, look for the object tagged "Player".
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Enemies cleared and load-time spots placed again, waves ready, obstacles
+  // back, death count 0, allies back at the start and blue, standing, with
+  // the finish line read from the landing pad; bombs back in the pool.
+  void ResetToDefault() override;
+  // The first touch: the group walks, standing enemies start, waves start,
+  // the launcher is armed. Once per reset.
+  void StartPlay();
+  // Won or lost: the group, the enemies and the launcher stop. The waves
+  // stop placing enemies.
+  void StopPlay();
+  bool IsPlaying() const { return playing_; }
+  // The level is being replaced: its enemies and bombs go back to the pool.
+  void Unload();
+
+  // The leaf level's machine, its joystick ring and the camera following it
+  // are shown, or hidden for a rescue level.
+  static void ShowLeafControls(bool shown);
+
+ private:
+  void OnGameEvent(GameEvent gameEvent);
+  void ClearEnemies();
+  void ResetAllies();
+  void SetAlliesWalking(bool walking);
+  void FollowAllies();
+
+  bool playing_ = false;
+  int subscription_ = 0;
+};
+
+}  // namespace game

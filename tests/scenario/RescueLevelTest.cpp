@@ -1,0 +1,199 @@
+// A rescue level played in the process, headless, through the real input
+// path: the main scene from the assets, the first rescue level from the
+// save, a finger on the screen.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/services/Analytics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "game/RegisterComponents.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveSystem.h"
+#include "game/flow/UIManager.h"
+#include "game/rescue/AllyManager.h"
+#include "game/rescue/BombLauncher.h"
+#include "game/rescue/EnemiesManager.h"
+#include "game/rescue/RescueLevelController.h"
+#include "game/rescue/StickmanBlue.h"
+#include "tests/support/TestSupport.h"
+
+namespace game {
+namespace {
+
+using engine::services::Analytics;
+using engine::services::AnalyticsClient;
+using engine::services::AnalyticsClientOptions;
+using engine::ui::Input;
+using engine::ui::PointerPhase;
+
+const glm::vec2 kTouch(270, 300);  // on the joystick's touch area
+
+// Played on each shipped rescue level.
+class RescueLevelTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    engine::Time::ResetForNewRun();
+    engine::Random::InitState(7);
+    Input::Reset();
+    engine::ui::Screen::SetSize(540, 960);
+    engine::Application::SetPersistentDataPath(dir.Path());
+    ASSERT_TRUE(engine::Assets::Get().SetRoot(LEAFGAME_TEST_ASSETS));
+    AnalyticsClientOptions options;
+    options.databasePath = dir.Path() / "analytics.db";
+    Analytics::Install(AnalyticsClient::Open(options));
+    PlayerData saved;
+    saved.regDate = 1;
+    saved.sessionCount = 1;
+    saved.currentLevel = GetParam();
+    SaveSystem::SavePlayerData(saved);
+    RegisterComponents();
+    InstallSystems(engine);
+    ASSERT_TRUE(engine.LoadScene("MainScene"));
+    Frames(10);
+    ASSERT_NE(Level(), nullptr) << "level " << GetParam() << " is a rescue level";
+  }
+  void TearDown() override {
+    Input::Reset();
+    engine::Time::SetTimeScale(1);
+    Analytics::Uninstall();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
+  }
+  void Tap(glm::vec2 at) {
+    Input::QueuePointer({1, PointerPhase::Down, at});
+    Frames(1);
+    Input::QueuePointer({1, PointerPhase::Up, at});
+    Frames(1);
+  }
+  void Swipe(glm::vec2 from, glm::vec2 to) {
+    Input::QueuePointer({1, PointerPhase::Down, from});
+    Frames(1);
+    Input::QueuePointer({1, PointerPhase::Move, to});
+    Frames(1);
+    Input::QueuePointer({1, PointerPhase::Up, to});
+    Frames(1);
+  }
+  // Plays on until the panel shows (or a time limit of game seconds passes).
+  bool PlayUntilShown(engine::GameObject& panel, double seconds) {
+    double until = engine::Time::GameTime() + seconds;
+    while (!panel.ActiveInHierarchy() && engine::Time::GameTime() < until) Frames(1);
+    return panel.ActiveInHierarchy();
+  }
+  void PressButtonOf(engine::GameObject& panel) {
+    auto* button = panel.GetComponentInChildren<engine::ui::Button>();
+    ASSERT_NE(button, nullptr);
+    Tap(button->GetComponent<engine::ui::RectTransform>()->WorldRect().Center());
+  }
+
+  RescueLevelController* Level() const { return LevelManager::Instance->CurrentRescueLevel(); }
+  AllyManager& Allies() const { return *Level()->allyManager; }
+  std::vector<StickmanBlue*> Stickmen() const {
+    std::vector<StickmanBlue*> all;
+    Allies().gameObject().GetComponentsInChildren(all, true);
+    return all;
+  }
+  int SentFails() const {
+    int n = 0;
+    for (const auto& row : Analytics::Instance()->PendingEvents(1000)) {
+      auto event = nlohmann::json::parse(row.payload);
+      n += event["category"] == "progression" && event["event_id"].get<std::string>().rfind("Fail:", 0) == 0;
+    }
+    return n;
+  }
+
+  testing_support::TempDir dir;
+  engine::Engine engine;
+  engine::LogRecorder log;
+};
+
+TEST_P(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFromTheStart) {
+  const glm::vec3 start = Allies().transform().Position();
+  EXPECT_FALSE(Allies().movementEnabled) << "the group waits for the first touch";
+  Tap(kTouch);
+  EXPECT_TRUE(Level()->IsPlaying());
+  EXPECT_TRUE(Allies().movementEnabled);
+
+  engine::GameObject& restart = *UIManager::Instance->restartPanel;
+  ASSERT_TRUE(PlayUntilShown(restart, 90)) << "the enemies reach the group and it turns red";
+  for (StickmanBlue* ally : Stickmen()) EXPECT_TRUE(ally->transformedToRed);
+  EXPECT_EQ(engine::Time::TimeScale(), 0) << "time stops on failure";
+  const std::string n = std::to_string(GetParam());
+  EXPECT_EQ(log.Count("EventLogger.level_fail=" + n + "; reason=PlayerDie"), 1);
+  EXPECT_EQ(SentFails(), 1);
+  EXPECT_FALSE(Level()->IsPlaying());
+
+  PressButtonOf(restart);
+  EXPECT_FALSE(restart.ActiveInHierarchy());
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_EQ(Allies().transform().Position(), start) << "back at the start";
+  EXPECT_FALSE(Allies().movementEnabled) << "standing until the next touch";
+  for (StickmanBlue* ally : Stickmen()) {
+    EXPECT_FALSE(ally->transformedToRed);
+    auto* body = ally->gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->EffectiveColor("_Color"), body->SharedMaterial()->Properties().GetColor("_Color")) << "blue again";
+  }
+  EXPECT_EQ(EnemiesManager::Instance->DiedEnemies(), 0);
+
+  Tap(kTouch);
+  EXPECT_TRUE(Level()->IsPlaying()) << "the next touch plays the level again";
+  EXPECT_EQ(log.Count("EventLogger.level_start=" + n), 2);
+  EXPECT_EQ(SentFails(), 1);
+}
+
+TEST_P(RescueLevelTest, ATapThrowsNothingAndOneFingerCannotFloodTheLevel) {
+  BombLauncher& launcher = *Level()->bombLauncher;
+  Swipe(kTouch, kTouch + glm::vec2(0, 80));
+  EXPECT_EQ(launcher.LiveBombs(), 0) << "nothing is thrown before the level starts";
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  Frames(60);
+  Tap(kTouch);
+  EXPECT_EQ(launcher.LiveBombs(), 0) << "a tap throws nothing";
+
+  Input::QueuePointer({1, PointerPhase::Down, kTouch});
+  Frames(1);
+  Input::QueuePointer({1, PointerPhase::Move, kTouch + glm::vec2(0, 80)});
+  Frames(1);
+  EXPECT_EQ(launcher.LiveBombs(), 1) << "a swipe throws one";
+  // Waving the held finger about throws no more within the cool-down...
+  for (int i = 1; i <= 20; ++i) {
+    Input::QueuePointer({1, PointerPhase::Move, kTouch + glm::vec2(i % 2 ? 60 : -60, 80)});
+    Frames(1);
+  }
+  EXPECT_EQ(launcher.LiveBombs(), 1);
+  // ...and never more than the cap at once.
+  for (int i = 1; i <= 600; ++i) {
+    Input::QueuePointer({1, PointerPhase::Move, kTouch + glm::vec2(i % 2 ? 60 : -60, 80)});
+    Frames(1);
+    ASSERT_LE(launcher.LiveBombs(), launcher.maxLiveBombs);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueLevelTest, ::testing::Values(3, 6, 8),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
+
+}  // namespace
+}  // namespace game
