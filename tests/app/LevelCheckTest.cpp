@@ -73,14 +73,17 @@ TEST_F(LevelCheckTest, ALevelOfAnotherKindShowsTheFiguresItReports) {
 }
 
 TEST_F(LevelCheckTest, TemplatesPastAGapOrThatDoNotLoadAreNamed) {
+  int shipped = 0;
+  while (fs::exists(TemplateFile(shipped + 1))) ++shipped;
+  ASSERT_GE(shipped, 5);
   fs::remove(TemplateFile(3));
   auto unplayed = app::UnplayedTemplates(2);
-  ASSERT_EQ(unplayed.size(), 2u);
+  ASSERT_EQ(unplayed.size(), static_cast<size_t>(shipped - 3));
   EXPECT_EQ(unplayed[0],
             "ObjectsLevel4 is never played: ObjectsLevel3 is missing or broken, and levels count from 1 "
             "without a gap");
   EXPECT_EQ(unplayed[1].rfind("ObjectsLevel5 is never played", 0), 0u);
-  EXPECT_TRUE(app::UnplayedTemplates(5).empty());
+  EXPECT_TRUE(app::UnplayedTemplates(shipped).empty());
   EXPECT_EQ(app::UnplayedTemplates(1).front().rfind("ObjectsLevel2 does not load", 0), 0u);
 }
 

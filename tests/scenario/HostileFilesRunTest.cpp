@@ -238,13 +238,14 @@ TEST_F(HostileFilesRunTest, PlantedSaveFilesNeitherHangNorLoseNorFollow) {
 TEST_F(HostileFilesRunTest, ALevelTheBuiltInPlayerCannotFinishEndsTheRun) {
   const Dirs d = Prepare();
   // Area 2 would open only past every leaf of area 1 ten times over.
-  Edit(d.assets / "templates/ObjectsLevel3.json", "\"percentToPassTheArea\": 95", "\"percentToPassTheArea\": 1000");
+  // (Level 3 is a rescue level, which the built-in player wins.)
+  Edit(d.assets / "templates/ObjectsLevel4.json", "\"percentToPassTheArea\": 95", "\"percentToPassTheArea\": 1000");
 
   const RunResult r = Leafgame("--headless --autoplay --quit-after-levels 50 --assets " + d.assets.string() +
                                " --data-dir " + d.data.string());
 
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("the built-in player did not finish level 3 within an hour of game time"),
+  EXPECT_NE(r.output.find("the built-in player did not finish level 4 within an hour of game time"),
             std::string::npos)
       << r.output;
 }

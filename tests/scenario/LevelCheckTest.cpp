@@ -146,17 +146,17 @@ TEST_F(LevelCheckMistakesTest, EachMistakeFailsTheCheckNamingTheLevelAndTheCause
        {"components",
         {{{"type", "MeshFilter"}, {"mesh", "Cube"}}, {{"type", "MeshRenderer"}, {"material", "Default"}}}}});
   Write(2, two);
-  // Level 3: an invisible hedge over area 1, and too few leaves in area 3 to
-  // reach three pass amounts.
-  nlohmann::json three = Read(3);
+  // Level 4 (level 3 is a rescue level): an invisible hedge over area 1, and
+  // too few leaves in area 3 to reach three pass amounts.
+  nlohmann::json three = Read(4);
   three["children"].push_back({{"name", "Hedge"},
                                {"position", {0, 1.83, 10}},
                                {"components", {{{"type", "BoxCollider"}, {"size", {2, 1, 2}}}}}});
   for (auto& c : Child(three, "Area3")["components"])
     if (c["type"] == "LeavesSpawner") c["amount"] = 10;
-  Write(3, three);
-  // Level 4 does not load, so level 5 follows a gap.
-  std::ofstream(TemplateFile(4)) << "{ \"name\": ";
+  Write(4, three);
+  // Level 5 does not load, so level 6 follows a gap.
+  std::ofstream(TemplateFile(5)) << "{ \"name\": ";
 
   fs::path csv = dir.Path() / "levels.csv";
   RunResult r = Leafgame("--check-levels --assets " + assets().string() + " --csv " + csv.string());
@@ -168,23 +168,23 @@ TEST_F(LevelCheckMistakesTest, EachMistakeFailsTheCheckNamingTheLevelAndTheCause
            std::string(" leaves off the yard"),
            std::string("ObjectsLevel2: area 3: "),
            std::string(" leaves beyond the machine's reach (past z = 75.8)"),
-           std::string("ObjectsLevel3: area 1: "),
+           std::string("ObjectsLevel4: area 1: "),
            std::string(" leaves inside Hedge"),
-           std::string("ObjectsLevel3: the built-in player collected "),
-           std::string("ObjectsLevel4 does not load and counts as missing"),
-           std::string("ObjectsLevel5 is never played: ObjectsLevel4 is missing or broken"),
+           std::string("ObjectsLevel4: the built-in player collected "),
+           std::string("ObjectsLevel5 does not load and counts as missing"),
+           std::string("ObjectsLevel6 is never played: ObjectsLevel5 is missing or broken"),
            std::string("the level check failed"),
        })
     EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;
 
   auto rows = ReadCsv(csv);
-  ASSERT_EQ(rows.size(), 3u) << r.output;
+  ASSERT_EQ(rows.size(), 4u) << r.output;
   EXPECT_EQ(rows["ObjectsLevel1"]["finished"], "yes");
   EXPECT_EQ(rows["ObjectsLevel1"]["problems"], "");
   EXPECT_LT(std::stoi(rows["ObjectsLevel2"]["leaves_in_reach"]), std::stoi(rows["ObjectsLevel2"]["leaves_total"]));
   EXPECT_NE(rows["ObjectsLevel2"]["problems"].find("under ObjectsLevel2/Rock"), std::string::npos);
-  EXPECT_EQ(rows["ObjectsLevel3"]["finished"], "no");
-  EXPECT_TRUE(rows["ObjectsLevel3"]["finish_s"].empty());
+  EXPECT_EQ(rows["ObjectsLevel4"]["finished"], "no");
+  EXPECT_TRUE(rows["ObjectsLevel4"]["finish_s"].empty());
 }
 
 TEST(LevelCheckArgumentsTest, MisusedOptionsFailWithAMessageAndKeepTheOldSheet) {
