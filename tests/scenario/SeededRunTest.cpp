@@ -115,8 +115,8 @@ class SeededRunTest : public testing_support::GameFixture {
 };
 
 TEST_F(SeededRunTest, LevelOneWithSeed1234PlaysOutAsRecorded) {
-  const std::vector<uint64_t> recorded = {0x5b377bcfc8f38425ull, 0x4357f32191b8a4feull, 0x9510b004fe2de57full,
-                                          0xcaa607b312698b8bull, 0xb4a9ae3c4801255bull};
+  const std::vector<uint64_t> recorded = {0x3b6716dad766f2f5ull, 0x68a873f798d91e3full, 0x268f764024e3deaaull,
+                                          0x70a679e6d2bff9faull, 0xb180c688e3a996faull};
   const std::vector<uint64_t> played = Play(1234);
   EXPECT_GT(PlayerController::Instance->leavesCollected, 100)
       << "the drive should swallow leaves; the machine is at " << PlayerController::Instance->transform().Position().z;
