@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/FileSource.h"
+
 namespace engine::services {
 
 // The social service's app id, client token and address: project
@@ -24,6 +26,8 @@ struct FacebookSettings {
   // override. A field of the wrong shape gives one warning naming the field
   // (never its value) and is left empty.
   static FacebookSettings Load(const std::filesystem::path& file);
+  // The same for a file read through source (the app's assets).
+  static FacebookSettings Load(const FileSource& source, const std::string& relative);
 };
 
 }  // namespace engine::services
