@@ -246,12 +246,12 @@ LevelCheckRow CheckLevel(int number, std::optional<uint64_t> seed) {
 
 std::vector<std::string> UnplayedTemplates(int playable) {
   std::vector<std::string> unplayed;
-  std::error_code ec;
   std::set<int> numbers;
   static const std::regex name(R"(ObjectsLevel([1-9][0-9]{0,8})\.json)");
-  for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::Get().Root() / "templates", ec)) {
+  // The check runs headless, on the plain file system, which can list; a
+  // source that cannot has no templates past a gap to tell of.
+  for (const std::string& file : engine::Assets::Get().ListFiles("templates").value_or(std::vector<std::string>{})) {
     std::smatch m;
-    std::string file = entry.path().filename().string();
     if (std::regex_match(file, m, name)) numbers.insert(std::stoi(m[1]));
   }
   for (int n : numbers) {

@@ -89,22 +89,30 @@ std::string Startup::Prepare(const std::string& logFile, const std::filesystem::
       assetsOption.empty() ? DefaultAssets() : std::optional<std::filesystem::path>(assetsOption);
   if (!found) return NoAssetsMessage();
   const std::filesystem::path& assets = *found;
-  if (!engine::Assets::Get().SetRoot(assets))
+  if (!UseAssets(assets))
     return "unusable assets folder '" + std::filesystem::absolute(assets).string() + "' (see the log above)";
 
   // The level check plays levels no player played: it reports nothing.
-  if (analytics) PrepareServices(assets / "settings");
+  if (analytics) PrepareServices();
   return {};
+}
+
+bool Startup::UseAssets(const std::filesystem::path& folder) const {
+  std::error_code ec;
+  // A folder that is not there is reported by SetRoot, whatever the source.
+  if (!assetSource_ || !std::filesystem::is_directory(folder, ec)) return engine::Assets::Get().SetRoot(folder);
+  return engine::Assets::Get().SetSource(assetSource_(folder));
 }
 
 // The services start on the main scene's first frames (GAManager,
 // FacebookManager); here they only learn their settings.
-void Startup::PrepareServices(const std::filesystem::path& settings) {
+void Startup::PrepareServices() {
   using namespace engine::services;
-  Analytics::Configure(AnalyticsClientOptions::ForApp(AnalyticsSettings::Load(settings / "analytics.json")));
+  const engine::FileSource& assets = engine::Assets::Get().Source();
+  Analytics::Configure(AnalyticsClientOptions::ForApp(AnalyticsSettings::Load(assets, "settings/analytics.json")));
   Social::Install(std::make_unique<FacebookClient>(
-      FacebookClientOptions::ForApp(FacebookSettings::Load(settings / "facebook.json"))));
-  AmplitudeSettings::SetProjectKey(AmplitudeSettings::Load(settings / "amplitude.json").apiKey);
+      FacebookClientOptions::ForApp(FacebookSettings::Load(assets, "settings/facebook.json"))));
+  AmplitudeSettings::SetProjectKey(AmplitudeSettings::Load(assets, "settings/amplitude.json").apiKey);
 }
 
 void Startup::PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace engine {
 class Engine;
+class FileSource;
 }
 
 namespace app {
@@ -25,6 +27,12 @@ class Startup {
   Startup(const Startup&) = delete;
   Startup& operator=(const Startup&) = delete;
 
+  // Makes the source the assets are read through from the assets folder
+  // found; without one (headless runs, the level check) they are read from
+  // the plain file system. Call before Prepare.
+  using AssetSource = std::function<std::unique_ptr<const engine::FileSource>(const std::filesystem::path& folder)>;
+  void ReadAssetsThrough(AssetSource make) { assetSource_ = std::move(make); }
+
   // An empty string on success, else what is wrong, for the user. Without
   // analytics no client is opened: the level check's played levels must not
   // reach the analytics service as a player's progress.
@@ -36,8 +44,10 @@ class Startup {
   static void PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed);
 
  private:
-  static void PrepareServices(const std::filesystem::path& settings);
+  bool UseAssets(const std::filesystem::path& folder) const;
+  static void PrepareServices();
 
+  AssetSource assetSource_;
   std::unique_ptr<std::ofstream> log_;
   int sink_ = 0;
 };

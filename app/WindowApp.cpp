@@ -24,6 +24,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/SdlFileSource.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -113,6 +114,11 @@ std::optional<int> RunWindow(const WindowRunOptions& o) {
   }
 
   Startup startup;
+  // On a phone SDL reads the assets from the package; the data directory
+  // stays on the file system.
+  startup.ReadAssetsThrough([](const std::filesystem::path& folder) {
+    return std::make_unique<engine::platform::SdlFileSource>(folder);
+  });
   std::filesystem::path dataDir = o.dataDir.empty()
                                       ? std::filesystem::path(engine::platform::Window::PrefPath("LeafStudio", "LeafGame"))
                                       : std::filesystem::path(o.dataDir);

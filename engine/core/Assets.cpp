@@ -1,8 +1,7 @@
 #include "engine/core/Assets.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cassert>
 
 #include "engine/core/Document.h"
 #include "engine/core/Image.h"
@@ -58,27 +57,36 @@ Assets& Assets::Get() {
 }
 
 bool Assets::SetRoot(const std::filesystem::path& root) {
-  root_ = root;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    ResetSource(std::make_unique<PlainFileSource>(root));
+    Log::Error("assets folder '" + root.string() + "' does not exist");
+    return false;
+  }
+  return SetSource(std::make_unique<PlainFileSource>(root));
+}
+
+bool Assets::SetSource(std::unique_ptr<const FileSource> source) {
+  assert(source && "Assets::SetSource: pass a source; SetRoot gives the plain file system");
+  ResetSource(std::move(source));
+  return LoadProjectSettings();
+}
+
+void Assets::ResetSource(std::unique_ptr<const FileSource> source) {
+  source_ = std::move(source);
   templates_.clear();
   images_.clear();
   broken_.clear();
   readAhead_.clear();
   prototypes_ = std::make_shared<Scene>("prototypes");
-  std::error_code ec;
-  if (!std::filesystem::is_directory(root_, ec)) {
-    Log::Error("assets folder '" + root_.string() + "' does not exist");
-    return false;
-  }
-  return LoadProjectSettings();
 }
 
+FileRead Assets::Read(const std::string& relative, std::size_t limit) const { return source_->Read(relative, limit); }
+
 std::optional<std::vector<unsigned char>> Assets::ReadFile(const std::string& relative) const {
-  // Only regular files: opening a FIFO planted in the folder would block.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(root_ / relative, ec)) return std::nullopt;
-  std::ifstream in(root_ / relative, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  FileRead read = Read(relative);
+  if (!read.Ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 std::optional<nlohmann::json> Assets::ParseJson(const std::vector<unsigned char>& bytes, std::string& error) {
@@ -106,15 +114,17 @@ std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative, bool
     readAhead_.erase(it);
     return j;
   }
-  auto bytes = ReadFile(relative);
-  if (!bytes) {
-    std::error_code ec;
-    if (std::filesystem::exists(root_ / relative, ec)) Log::Error(relative + ": not a regular file");
-    else if (reportMissing) Log::Error(relative + ": file not found in " + root_.string());
+  FileRead read = Read(relative);
+  if (read.status == FileRead::Status::Missing) {
+    if (reportMissing) Log::Error(relative + ": file not found in " + Root().string());
+    return std::nullopt;
+  }
+  if (!read.Ok()) {
+    Log::Error(relative + ": " + read.Problem(kMaxFileSize));
     return std::nullopt;
   }
   std::string reason;
-  auto j = ParseJson(*bytes, reason);
+  auto j = ParseJson(read.bytes, reason);
   if (!j) Log::Error(relative + ": " + reason);
   return j;
 }
@@ -152,15 +162,11 @@ bool Assets::LoadProjectSettings() {
 }
 
 bool Assets::TemplateExists(std::string_view name) const {
-  if (!IsPlainName(name)) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(root_ / "templates" / (std::string(name) + ".json"), ec);
+  return IsPlainName(name) && source_->Exists("templates/" + std::string(name) + ".json");
 }
 
 bool Assets::SceneExists(std::string_view name) const {
-  if (!IsPlainName(name)) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(root_ / "scenes" / (std::string(name) + ".json"), ec);
+  return IsPlainName(name) && source_->Exists("scenes/" + std::string(name) + ".json");
 }
 
 std::shared_ptr<const Template> Assets::LoadTemplate(std::string_view name) {
@@ -199,10 +205,17 @@ std::shared_ptr<const Image> Assets::LoadImage(std::string_view name) {
   std::string key(name);
   if (!IsPlainName(name) || broken_.contains("image:" + key)) return nullptr;
   std::string file = "images/" + key + ".png";
-  auto bytes = ReadFile(file);
-  if (!bytes) return nullptr;
+  FileRead read = Read(file);
+  if (!read.Ok()) {
+    // A missing picture is the caller's to report; anything else is a fault here.
+    if (read.status != FileRead::Status::Missing) {
+      Log::Error(file + ": " + read.Problem(kMaxFileSize));
+      broken_.insert("image:" + key);
+    }
+    return nullptr;
+  }
   std::string error;
-  Image image = Image::Decode(key, bytes->data(), bytes->size(), error);
+  Image image = Image::Decode(key, read.bytes.data(), read.bytes.size(), error);
   if (image.Width() == 0) {
     Log::Error(file + ": " + error);
     broken_.insert("image:" + key);

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileSource.h"
+
 namespace engine {
 
 class Image;
@@ -24,7 +26,10 @@ class Template;
 //   scenes/<Name>.json     scenes
 //   templates/<Name>.json  object templates ("ObjectsLevel3", "Leaf")
 //   images/<name>.png      readable images
-// Broken documents are reported once (file, object, component, field) and
+//   fonts/, sounds/        read as bytes by their own decoders
+// Every file is read through one FileSource: the plain file system unless
+// the app installs another (the window app reads through SDL, which on a
+// phone reads the package). Broken documents are reported once (file, object, component, field) and
 // then count as missing.
 class Assets {
  public:
@@ -34,7 +39,12 @@ class Assets {
   // Returns false, with the reason logged, when the folder or its project
   // settings are unusable.
   bool SetRoot(const std::filesystem::path& root);
-  const std::filesystem::path& Root() const { return root_; }
+  // The same over another source of files (source must not be null). The
+  // caches are dropped; returns false, with the reason logged, when the
+  // project settings cannot be read from it.
+  bool SetSource(std::unique_ptr<const FileSource> source);
+  const std::filesystem::path& Root() const { return source_->Root(); }
+  const FileSource& Source() const { return *source_; }
 
   bool TemplateExists(std::string_view name) const;
   bool SceneExists(std::string_view name) const;
@@ -53,10 +63,17 @@ class Assets {
   // read ahead that no load asked for (a later load reads them again).
   void UnloadUnused();
 
-  // Reads a file below the root. The one place that touches the file system,
-  // so that a phone build can read from its package instead. Safe to call
-  // from a worker thread as long as the root does not change meanwhile.
+  // No asset we ship comes near this; a larger file is refused unread.
+  static constexpr std::size_t kMaxFileSize = std::size_t{64} << 20;
+
+  // Reads a file below the root through the source. Safe to call from a
+  // worker thread as long as the root does not change meanwhile. Only
+  // regular files of at most limit bytes; ReadFile says none for the rest.
+  FileRead Read(const std::string& relative, std::size_t limit = kMaxFileSize) const;
   std::optional<std::vector<unsigned char>> ReadFile(const std::string& relative) const;
+  // The regular files directly in a folder below the root, sorted; none when
+  // the source cannot list folders (see FileSource::List).
+  std::optional<std::vector<std::string>> ListFiles(const std::string& dir) const { return source_->List(dir); }
 
   // --- Background scene loads (SceneLoadOperation) ---------------------------
   // An asset name is a plain file name: no separators or parent references,
@@ -76,9 +93,10 @@ class Assets {
 
  private:
   std::optional<nlohmann::json> ReadJson(const std::string& relative, bool reportMissing);
+  void ResetSource(std::unique_ptr<const FileSource> source);
   bool LoadProjectSettings();
 
-  std::filesystem::path root_;
+  std::unique_ptr<const FileSource> source_ = std::make_unique<PlainFileSource>(std::filesystem::path());
   std::shared_ptr<Scene> prototypes_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const Image>, std::less<>> images_;

@@ -56,13 +56,15 @@ void CollectObjectNames(const Json& object, std::set<std::string>& out) {
 }
 
 std::optional<Json> ReadDocument(const std::string& file, std::string& error) {
-  auto bytes = Assets::Get().ReadFile(file);
-  if (!bytes) {
-    error = file + ": file not found in " + Assets::Get().Root().string();
+  FileRead read = Assets::Get().Read(file);
+  if (!read.Ok()) {
+    error = file + ": " +
+            (read.status == FileRead::Status::Missing ? "file not found in " + Assets::Get().Root().string()
+                                                      : read.Problem(Assets::kMaxFileSize));
     return std::nullopt;
   }
   std::string reason;
-  auto j = Assets::ParseJson(*bytes, reason);
+  auto j = Assets::ParseJson(read.bytes, reason);
   if (!j) error = file + ": " + reason;
   return j;
 }

@@ -53,11 +53,13 @@ std::shared_ptr<const AudioClip> SdlAudioDevice::Clip(std::string_view name) {
   std::shared_ptr<const AudioClip> clip;
   if (!Assets::IsPlainName(key)) {
     Log::Warning("Audio: '" + key + "' is not a plain sound name; it is not played");
-  } else if (auto bytes = Assets::Get().ReadFile("sounds/" + key + ".wav"); !bytes) {
-    Log::Warning("Audio: sounds/" + key + ".wav is missing; the sound is not played");
+  } else if (FileRead read = Assets::Get().Read("sounds/" + key + ".wav"); !read.Ok()) {
+    Log::Warning("Audio: sounds/" + key + ".wav" +
+                 (read.status == FileRead::Status::Missing ? " is missing" : ": " + read.Problem(Assets::kMaxFileSize)) +
+                 "; the sound is not played");
   } else {
     std::string error;
-    if (auto decoded = DecodeWav(*bytes, error))
+    if (auto decoded = DecodeWav(read.bytes, error))
       clip = std::make_shared<const AudioClip>(std::move(*decoded));
     else
       Log::Warning("Audio: sounds/" + key + ".wav: " + error + "; the sound is not played");

@@ -18,8 +18,12 @@ std::string& Project() {
 bool AmplitudeSettings::IsValidKey(std::string_view key) { return IsHex(key, 32, /*lowercaseOnly=*/true); }
 
 AmplitudeSettings AmplitudeSettings::Load(const std::filesystem::path& file) {
+  return Load(PlainFileSource(file.parent_path()), file.filename().string());
+}
+
+AmplitudeSettings AmplitudeSettings::Load(const FileSource& source, const std::string& relative) {
   AmplitudeSettings settings;
-  for (auto& [name, value] : ReadSettingsFile(file, "Amplitude settings: "))
+  for (auto& [name, value] : ReadSettingsFile(source, relative, "Amplitude settings: "))
     if (name == "apiKey") settings.apiKey = value;
   ReadEnvironment("LEAFGAME_AMPLITUDE_API_KEY", settings.apiKey);
   if (!settings.apiKey.empty() && !IsValidKey(settings.apiKey)) {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/services/SettingsFile.h"
 
 namespace engine::services {
 namespace {
@@ -39,28 +40,6 @@ void ReadJson(std::string_view text, const std::string& fileName, AnalyticsSetti
   take("caFile", settings.caFile);
 }
 
-// The file's text, or none (with the warning given) when it is not a
-// readable regular file of a sensible size. No file at all is no warning.
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) return std::nullopt;
-  const std::string name = file.filename().string();
-  if (!std::filesystem::is_regular_file(status)) {
-    Log::Warning(kLogPrefix + name + " is not a regular file; ignored");
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::string text(AnalyticsSettings::kMaxFileSize + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad() || text.size() > AnalyticsSettings::kMaxFileSize) {
-    Log::Warning(kLogPrefix + name + (in.bad() ? " cannot be read" : " is larger than 64 KiB") + "; ignored");
-    return std::nullopt;
-  }
-  return text;
-}
-
 void ReadEnvironment(AnalyticsSettings& settings) {
   auto take = [](const char* name, std::string& into) {
     if (const char* value = std::getenv(name); value && *value) into = value;
@@ -89,8 +68,14 @@ AnalyticsSettings AnalyticsSettings::FromJson(std::string_view text, const std::
 }
 
 AnalyticsSettings AnalyticsSettings::Load(const std::filesystem::path& file) {
+  return Load(PlainFileSource(file.parent_path()), file.filename().string());
+}
+
+AnalyticsSettings AnalyticsSettings::Load(const FileSource& source, const std::string& relative) {
+  static_assert(kMaxFileSize == kMaxSettingsFileSize);
   AnalyticsSettings settings;
-  if (auto text = ReadText(file)) ReadJson(*text, file.filename().string(), settings);
+  if (auto text = ReadSettingsText(source, relative, kLogPrefix))
+    ReadJson(*text, std::filesystem::path(relative).filename().string(), settings);
   ReadEnvironment(settings);
   DropMalformedKey(settings.gameKey, "gameKey", 32);
   DropMalformedKey(settings.secretKey, "secretKey", 40);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FileSource.h"
+
 namespace engine::services {
 
 // Keys and address of the analytics service. They are project configuration:
@@ -28,6 +30,8 @@ struct AnalyticsSettings {
   // Anything but a regular file of at most kMaxFileSize bytes is refused the
   // same way, unopened where it could block (a FIFO).
   static AnalyticsSettings Load(const std::filesystem::path& file);
+  // The same for a file read through source (the app's assets).
+  static AnalyticsSettings Load(const FileSource& source, const std::string& relative);
 
   // The fields of one settings document, text, as Load reads the file
   // (without the environment); fileName only names it in warnings.

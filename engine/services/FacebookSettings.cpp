@@ -23,8 +23,12 @@ void Drop(std::string& value, const char* name, const char* shape) {
 }  // namespace
 
 FacebookSettings FacebookSettings::Load(const std::filesystem::path& file) {
+  return Load(PlainFileSource(file.parent_path()), file.filename().string());
+}
+
+FacebookSettings FacebookSettings::Load(const FileSource& source, const std::string& relative) {
   FacebookSettings s;
-  for (auto& [name, value] : ReadSettingsFile(file, kLogPrefix)) {
+  for (auto& [name, value] : ReadSettingsFile(source, relative, kLogPrefix)) {
     if (name == "appId") s.appId = value;
     if (name == "clientToken") s.clientToken = value;
     if (name == "baseUrl") s.baseUrl = value;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/FileSource.h"
+
 namespace engine::services {
 
 // The social service's app id, client token and address: project
@@ -23,7 +25,11 @@ struct FacebookSettings {
   // LEAFGAME_FB_CLIENT_TOKEN, LEAFGAME_FB_BASE_URL and LEAFGAME_FB_CA_FILE
   // override. A field of the wrong shape gives one warning naming the field
   // (never its value) and is left empty.
+  // Anything but a regular file of at most 64 KiB gives one warning and is
+  // ignored, unopened where it could block (a FIFO).
   static FacebookSettings Load(const std::filesystem::path& file);
+  // The same for a file read through source (the app's assets).
+  static FacebookSettings Load(const FileSource& source, const std::string& relative);
 };
 
 }  // namespace engine::services

@@ -14,13 +14,14 @@ constexpr int kCharCount = 95;
 std::unique_ptr<Font> Font::Load(std::string_view name, render::OverlayAtlas& atlas, int rowBegin, int rowEnd,
                                  float bakeSize) {
   std::string file = "fonts/" + std::string(name) + ".ttf";
-  auto bytes = Assets::Get().ReadFile(file);
-  if (!bytes) {
-    Log::Error("Font: missing " + file);
+  FileRead read = Assets::Get().Read(file);
+  if (!read.Ok()) {
+    Log::Error(read.status == FileRead::Status::Missing ? "Font: missing " + file
+                                                        : "Font: " + file + ": " + read.Problem(Assets::kMaxFileSize));
     return nullptr;
   }
   std::string error;
-  auto font = FromBytes(std::move(*bytes), atlas, rowBegin, rowEnd, bakeSize, error);
+  auto font = FromBytes(std::move(read.bytes), atlas, rowBegin, rowEnd, bakeSize, error);
   if (!font) Log::Error("Font: " + file + ": " + error);
   return font;
 }

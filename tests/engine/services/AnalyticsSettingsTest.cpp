@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/FileSource.h"
 #include "engine/core/Log.h"
+#include "engine/services/AmplitudeSettings.h"
+#include "engine/services/FacebookSettings.h"
+#include "engine/services/SettingsFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace engine::services {
@@ -66,6 +74,39 @@ TEST_F(AnalyticsSettingsTest, MalformedInputIsIgnoredWithoutLoggingSecrets) {
   WriteSettings("{ not json");
   EXPECT_FALSE(AnalyticsSettings::Load(file).HasKeys());
   EXPECT_TRUE(log_.Contains("Analytics settings: analytics.json is not a JSON object; ignored"));
+}
+
+// Each service's settings file is refused, with one warning naming it, when
+// it is a FIFO (never waited on) or larger than 64 KiB (never read).
+TEST_F(AnalyticsSettingsTest, EveryServiceRefusesAFifoOrAnOversizedFile) {
+  struct Case {
+    const char* file;
+    const char* prefix;
+    std::function<bool(const FileSource&, const std::string&)> load;  // true when keys came through
+  };
+  const Case cases[] = {
+      {"analytics.json", "Analytics settings: ",
+       [](const FileSource& s, const std::string& f) { return AnalyticsSettings::Load(s, f).HasKeys(); }},
+      {"facebook.json", "Facebook settings: ",
+       [](const FileSource& s, const std::string& f) { return FacebookSettings::Load(s, f).HasKeys(); }},
+      {"amplitude.json", "Amplitude settings: ",
+       [](const FileSource& s, const std::string& f) { return !AmplitudeSettings::Load(s, f).apiKey.empty(); }},
+  };
+  const PlainFileSource source(dir_.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto path = dir_.Path() / c.file;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    LogRecorder fifoLog;
+    EXPECT_FALSE(c.load(source, c.file));
+    EXPECT_EQ(fifoLog.Lines(), std::vector<std::string>{std::string(c.prefix) + c.file + " is not a regular file; ignored"});
+    std::filesystem::remove(path);
+
+    std::ofstream(path) << R"({"k": ")" << std::string(kMaxSettingsFileSize, 'x') << R"("})";
+    LogRecorder bigLog;
+    EXPECT_FALSE(c.load(source, c.file));
+    EXPECT_EQ(bigLog.Lines(), std::vector<std::string>{std::string(c.prefix) + c.file + " is larger than 64 KiB; ignored"});
+  }
 }
 
 }  // namespace
