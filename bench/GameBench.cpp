@@ -64,6 +64,13 @@ struct Game {
   }
 };
 
+// The pooled leaves laid out now.
+int ActiveLeaves() {
+  int leaves = 0;
+  for (auto& h : game::ObjectPooler::SharedInstance->pooledObjects) leaves += h && h->ActiveInHierarchy();
+  return leaves;
+}
+
 // The pool's first frame: 15,000 leaf copies from the leaf template.
 void BM_LeafPoolFill15000(benchmark::State& state) {
   Game g(1);
@@ -88,16 +95,15 @@ void BM_LeafLayout(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)));
   game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
   auto* physics = g.engine->ActiveScene().GetSystem<engine::PhysicsSystem>();
-  int leaves = 0;
   for (auto _ : state) {
     level->ResetToDefault();
     physics->SyncPoses();
   }
-  for (auto& h : game::ObjectPooler::SharedInstance->pooledObjects) leaves += h && h->ActiveInHierarchy();
-  state.counters["leaves"] = leaves;
+  state.counters["leaves"] = ActiveLeaves();
 }
-// Level 4 holds about 15,000 leaves, level 5 (the largest) about 18,700.
-BENCHMARK(BM_LeafLayout)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
+// Level 4 holds about 6,700 leaves, level 5 about 8,300 and level 7, the
+// largest leaf level now, about 11,200 (the "leaves" counter says).
+BENCHMARK(BM_LeafLayout)->Arg(4)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // The two halves of a level reset's hitch: the layout itself (every leaf
 // placed, named and coloured again), and the whole frame that follows it,
@@ -111,8 +117,9 @@ void BM_LeafResetLayout(benchmark::State& state) {
     g.Frames(1);
     state.ResumeTiming();
   }
+  state.counters["leaves"] = ActiveLeaves();
 }
-BENCHMARK(BM_LeafResetLayout)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeafResetLayout)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 void BM_LeafFrameAfterReset(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)));
@@ -123,8 +130,9 @@ void BM_LeafFrameAfterReset(benchmark::State& state) {
     state.ResumeTiming();
     g.Frames(1);
   }
+  state.counters["leaves"] = ActiveLeaves();
 }
-BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 // Whole frames of the largest level while the machine drives through the
 // carpet at full speed, swallowing leaves.
