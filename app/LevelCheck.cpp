@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Material.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
@@ -44,10 +45,26 @@ constexpr int64_t kStartFrames = 600;
 
 std::string TemplateName(int number) { return "ObjectsLevel" + std::to_string(number); }
 
+// The layer collisions as the run began. A level may change them for the
+// rest of the process (a rescue level's bombs pass the group that throws
+// them); each level is checked as a fresh run plays it.
+const engine::physics::LayerMatrix& StartingLayers() {
+  static const engine::physics::LayerMatrix layers = engine::Physics::Layers();
+  return layers;
+}
+
+void RestoreLayers() {
+  const engine::physics::LayerMatrix& start = StartingLayers();
+  for (int a = 0; a < static_cast<int>(engine::physics::LayerMatrix::kLayerCount); ++a)
+    for (int b = a; b < static_cast<int>(engine::physics::LayerMatrix::kLayerCount); ++b)
+      engine::Physics::IgnoreLayerCollision(a, b, !start.Collides(a, b));
+}
+
 void ResetEngineStatics() {
   engine::tween::TweenManager::Default().KillAll();
   engine::ui::Input::Reset();
   engine::render::Material::ClearShared();
+  RestoreLayers();
 }
 
 // What is watched while one level plays.
@@ -175,6 +192,8 @@ bool LevelRun::Observe() {
     GiveUp("the built-in player never started the level: it cannot play a level of this kind yet");
     return false;
   }
+  // The last frame's figures count too, the winning one included.
+  if (const game::ILevelCheck* reporter = AsReporter(reporter_.Get())) row_.figures = reporter->CheckFigures();
   if (Ended(now)) return false;
   if (level && !row_.figures) return ObserveLeafLevel(*level, now);
   return ObserveReportedLevel(now);

@@ -81,6 +81,7 @@ BombController* BombLauncher::Launch(const glm::vec3& direction) {
   bomb->SetObstacleManager(obstacleManager_.Get());
   bomb->StartMoving(direction);
   thrown_.emplace_back(object);
+  ++thrownCount_;
   nextLaunch_ = now + coolDown;
   return bomb;
 }
@@ -98,6 +99,7 @@ void BombLauncher::Clear() {
     if (bomb) bomb->SetActive(false);
   thrown_.clear();
   nextLaunch_ = 0;
+  thrownCount_ = 0;
 }
 
 }  // namespace game

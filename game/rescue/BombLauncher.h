@@ -55,9 +55,11 @@ class BombLauncher : public engine::Component {
   // The swipe's screen direction (x right, z up the screen) on the ground.
   glm::vec3 GroundDirection(const glm::vec3& screenDirection) const;
   // Every bomb this launcher threw goes back to the pool; the cool-down is
-  // over.
+  // over and the count of bombs thrown starts again from 0.
   void Clear();
   int LiveBombs() const;
+  // Bombs launched since the last Clear.
+  int Thrown() const { return thrownCount_; }
 
  private:
   void OnSwipe(SwipeManager::SwipeAction action);
@@ -67,6 +69,7 @@ class BombLauncher : public engine::Component {
   int64_t armedFrame_ = 0;
   bool strokeThrows_ = false;  // the finger now down went down while armed
   double nextLaunch_ = 0;
+  int thrownCount_ = 0;
   int subscription_ = 0;
   engine::Handle<ObstacleManager> obstacleManager_;
   std::vector<engine::Handle<engine::GameObject>> thrown_;

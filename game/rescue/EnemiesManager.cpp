@@ -22,7 +22,10 @@ void ForEachActiveEnemy(F&& f) {
 
 void EnemiesManager::Awake() { Instance = this; }
 
-void EnemiesManager::ResetValues() { diedEnemies = 0; }
+void EnemiesManager::ResetValues() {
+  diedEnemies = 0;
+  killedEnemies = 0;
+}
 
 void EnemiesManager::StartAll() {
   ForEachActiveEnemy([](engine::GameObject&, EnemyCapsule& enemy) { enemy.StartMovement(); });

@@ -19,12 +19,15 @@ class EnemiesManager : public engine::Component {
   static EnemiesManager* Instance;
 
   int diedEnemies = 0;
+  // Every death since the reset, bombs' kills included.
+  int killedEnemies = 0;
 
   static void Reflect(engine::FieldBuilder<EnemiesManager>& /*f*/) {}
 
   void Awake() override;
 
   int DiedEnemies() const { return diedEnemies; }
+  int KilledEnemies() const { return killedEnemies; }
   void SetDiedEnemies(int value) { diedEnemies = value; }
 
   void ResetValues();

@@ -62,6 +62,7 @@ void EnemyCapsule::AddForces(const glm::vec3& forcePos, float force, float radiu
 
 engine::Routine EnemyCapsule::EnemyDie(bool megaStrike) {
   if (!megaStrike) EnemiesManager::Instance->diedEnemies += 1;
+  EnemiesManager::Instance->killedEnemies += 1;
   TransformToDeadColor();
   co_await engine::WaitForSeconds{waitFor2Seconds};
   gameObject().SetActive(false);

@@ -97,6 +97,33 @@ void RescueLevelController::ResetToDefault() {
   }
   FollowAllies();
   SetHomeHint(hint);
+  problem_ = FindProblem();
+}
+
+std::string RescueLevelController::FindProblem() const {
+  if (!allyManager) return "the rescue level has no ally group (allyManager is unset)";
+  std::vector<StickmanBlue*> allies;
+  allyManager->gameObject().GetComponentsInChildren(allies, true);
+  if (allies.empty()) return "the ally group has no ally (no StickmanBlue on or below it)";
+  if (!scene().FindWithTag("LandingPad")) return "the rescue level has no landing pad (an object tagged LandingPad)";
+  return {};
+}
+
+LevelCheckFigures RescueLevelController::CheckFigures() const {
+  LevelCheckFigures figures;
+  figures.kind = "rescue";
+  figures.problem = problem_;
+  if (const BombLauncher* launcher = bombLauncher.Get()) figures.bombsThrown = launcher->Thrown();
+  if (EnemiesManager::Instance) figures.enemiesKilled = EnemiesManager::Instance->KilledEnemies();
+  if (const AllyManager* group = allyManager.Get()) {
+    for (const auto& ally : group->stickmansBlue) {
+      if (!ally) continue;
+      ++figures.alliesTotal;
+      if (!ally->transformedToRed) ++figures.alliesLeft;
+    }
+  }
+  figures.lost = figures.alliesTotal > 0 && figures.alliesLeft == 0;
+  return figures;
 }
 
 void RescueLevelController::ClearEnemies() {

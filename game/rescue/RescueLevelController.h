@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "game/flow/GameEvent.h"
+#include "game/flow/ILevelCheck.h"
 #include "game/flow/IReset.h"
 
 namespace game {
@@ -25,7 +26,10 @@ class ObstacleManager;
 // While a rescue level is loaded the leaf machine is switched off and the
 // follow camera follows the ally group; the game controller's reset of a
 // leaf level switches the machine back on (ShowLeafControls).
-class RescueLevelController : public engine::Component, public IReset {
+//
+// It also reports the level's figures to the level check: bombs thrown and
+// enemies killed since the reset, allies still blue of those at the start.
+class RescueLevelController : public engine::Component, public IReset, public ILevelCheck {
  public:
   engine::Handle<AllyManager> allyManager;
   std::vector<engine::Handle<EnemySpawner>> enemySpawners;
@@ -61,15 +65,22 @@ class RescueLevelController : public engine::Component, public IReset {
   // are shown, or hidden for a rescue level.
   static void ShowLeafControls(bool shown);
 
+  // The figures since the last reset; lost once every ally has turned red.
+  // A level without an ally group or a landing pad reports that as its
+  // problem.
+  LevelCheckFigures CheckFigures() const override;
+
  private:
   void OnGameEvent(GameEvent gameEvent);
   void ClearEnemies();
   void ResetAllies();
   void SetAlliesWalking(bool walking);
   void FollowAllies();
+  std::string FindProblem() const;
 
   bool playing_ = false;
   int subscription_ = 0;
+  std::string problem_;  // found at the reset
 };
 
 }  // namespace game

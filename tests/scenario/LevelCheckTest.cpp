@@ -94,12 +94,23 @@ TEST(LevelCheckTest, EveryShippedLevelFinishesWithEveryLeafInReachAndAtItsPace) 
     std::string name = "ObjectsLevel" + std::to_string(n);
     auto& row = rows[name];
     SCOPED_TRACE(name);
-    EXPECT_NE(r.output.find(name + "  leaf"), std::string::npos) << "a row in the table";
     EXPECT_EQ(row["finished"], "yes");
-    EXPECT_EQ(row["leaves_in_reach"], row["leaves_total"]);
     EXPECT_EQ(row["problems"], "");
     ASSERT_FALSE(row["finish_s"].empty());
     double finish = std::stod(row["finish_s"]);
+    if (row["kind"] == "rescue") {
+      // Won with the group walking to the pad: some allies still blue, and
+      // the built-in player's bombs thrown on the way.
+      EXPECT_NE(r.output.find(name + "  rescue"), std::string::npos) << "a row in the table";
+      ASSERT_FALSE(row["allies_total"].empty());
+      EXPECT_GE(std::stoi(row["allies_left"]), 1);
+      EXPECT_LE(std::stoi(row["allies_left"]), std::stoi(row["allies_total"]));
+      EXPECT_GE(std::stoi(row["bombs_thrown"]), 1);
+      EXPECT_GE(std::stoi(row["enemies_killed"]), 0);
+      continue;
+    }
+    EXPECT_NE(r.output.find(name + "  leaf"), std::string::npos) << "a row in the table";
+    EXPECT_EQ(row["leaves_in_reach"], row["leaves_total"]);
     // The pace: a short first level, then each a little longer, none long.
     if (n == 1) {
       EXPECT_GE(finish, 32);
@@ -146,7 +157,11 @@ TEST_F(LevelCheckMistakesTest, EachMistakeFailsTheCheckNamingTheLevelAndTheCause
        {"components",
         {{{"type", "MeshFilter"}, {"mesh", "Cube"}}, {{"type", "MeshRenderer"}, {"material", "Default"}}}}});
   Write(2, two);
-  // Level 4 (level 3 is a rescue level): an invisible hedge over area 1, and
+  // Level 3, a rescue level: its landing pad lost its tag.
+  nlohmann::json rescue = Read(3);
+  Child(rescue, "LandingPad")["tag"] = "Untagged";
+  Write(3, rescue);
+  // Level 4: an invisible hedge over area 1, and
   // too few leaves in area 3 to reach three pass amounts.
   nlohmann::json three = Read(4);
   three["children"].push_back({{"name", "Hedge"},
@@ -168,6 +183,7 @@ TEST_F(LevelCheckMistakesTest, EachMistakeFailsTheCheckNamingTheLevelAndTheCause
            std::string(" leaves off the yard"),
            std::string("ObjectsLevel2: area 3: "),
            std::string(" leaves beyond the machine's reach (past z = 75.8)"),
+           std::string("ObjectsLevel3: the rescue level has no landing pad"),
            std::string("ObjectsLevel4: area 1: "),
            std::string(" leaves inside Hedge"),
            std::string("ObjectsLevel4: the built-in player collected "),
