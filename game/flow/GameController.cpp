@@ -50,6 +50,10 @@ void GameController::Awake() {
   InitAndLoadData();
 }
 
+void GameController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void GameController::InitAndLoadData() {
   PlayerData = SaveSystem::LoadPlayerData();
   std::chrono::system_clock::time_point registered;

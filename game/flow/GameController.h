@@ -40,6 +40,7 @@ class GameController : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
 
   void OnGameEventOuter(GameEvent gameEvent);
   void ResetLevel();

@@ -23,6 +23,10 @@ void LevelManager::Awake() {
   maxExistingLevelPrefab = CheckLastExistingLevelPrefab();
 }
 
+void LevelManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 int LevelManager::CheckLastExistingLevelPrefab() {
   engine::Assets& assets = engine::Assets::Get();
   int k = 1;

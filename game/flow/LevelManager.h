@@ -31,6 +31,7 @@ class LevelManager : public engine::Component {
   engine::Handle<LevelController> currentLevelController;
 
   void Awake() override;
+  void OnDestroy() override;
 
   int CurrentLevel() const { return currentLevel; }
   void SetCurrentLevel(int level) { currentLevel = level; }

@@ -18,6 +18,10 @@ int TagOf(const engine::Template& t) { return t.Root().TagIndex(); }
 
 void ObjectPooler::Awake() { SharedInstance = this; }
 
+void ObjectPooler::OnDestroy() {
+  if (SharedInstance == this) SharedInstance = nullptr;
+}
+
 // Copies are made asleep: a plain copy is built inactive, so its components
 // wake on first use rather than waking and going to sleep again here.
 engine::GameObject* ObjectPooler::MakeCopy(const ObjectPoolItem& row) {

@@ -53,6 +53,7 @@ class ObjectPooler : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   engine::GameObject* GetPooledObject(const std::string& tag);
   engine::render::ParticleSystem* GetPooledParticle(const std::string& tag);

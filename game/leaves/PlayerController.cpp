@@ -56,6 +56,10 @@ void PlayerController::Awake() {
   }
 }
 
+void PlayerController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void PlayerController::Start() {
   FloatingJoystick::IsDragging.Add(this, &PlayerController::DragDetector_OnDrag);
   walkSpeedDefault = speed;

@@ -23,6 +23,7 @@ class EnemiesManager : public engine::Component {
   static void Reflect(engine::FieldBuilder<EnemiesManager>& /*f*/) {}
 
   void Awake() override;
+  void OnDestroy() override;
 
   int DiedEnemies() const { return diedEnemies; }
   void SetDiedEnemies(int value) { diedEnemies = value; }
