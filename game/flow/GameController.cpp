@@ -12,8 +12,6 @@
 #include "game/flow/SaveSystem.h"
 #include "game/flow/UIManager.h"
 #include "game/input/FloatingJoystick.h"
-#include "game/leaves/LevelController.h"
-#include "game/leaves/PlayerController.h"
 
 namespace game {
 namespace {
@@ -24,6 +22,7 @@ int32_t PlusOne(int32_t value) { return value < std::numeric_limits<int32_t>::ma
 }  // namespace
 
 GameController* GameController::Instance = nullptr;
+IReset* GameController::PlayerReset = nullptr;
 engine::Notification<GameEvent> GameController::OnGameEvent;
 std::optional<PlayerData> GameController::PlayerData;
 
@@ -87,14 +86,14 @@ void GameController::ResetLevel() {
   settingsOverFailure_ = false;
   isLevelCompleted = false;
   isLevelStarted = false;
-  if (LevelController* level = LevelManager::Instance->CurrentLevelController()) {
+  if (IReset* level = LevelManager::Instance->CurrentLevelReset()) {
     level->ResetToDefault();
   } else {
     // No usable level template at all: keep the menus working and say why once.
     engine::Log::Error("GameController: no level is loaded; check the ObjectsLevel templates");
   }
   UnpauseGame();
-  PlayerController::Instance->ResetToDefault();
+  PlayerReset->ResetToDefault();
   UIManager::Instance->ShowHomeScreen();
   UIManager::Instance->UpdateCurrentLevelText();
 }
@@ -110,7 +109,7 @@ void GameController::StartLevel() { RestartLevel(); }
 
 void GameController::RestartLevel() {
   UIManager::Instance->HideAllMenus();
-  PlayerController::Instance->ResetToDefault();
+  PlayerReset->ResetToDefault();
   UnpauseGame();
   EventLogger::LogLevelStart(LevelManager::Instance->CurrentLevel());
 }

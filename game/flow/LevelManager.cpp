@@ -1,22 +1,20 @@
 #include "game/flow/LevelManager.h"
 
+#include <vector>
+
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "game/flow/GameController.h"
-#include "game/leaves/LevelController.h"
-#include "game/rescue/EnemyWaveSpawner.h"
-#include "game/rescue/ObstacleManager.h"
+#include "game/flow/ILevelComponent.h"
 
 namespace game {
 
 LevelManager* LevelManager::Instance = nullptr;
 
-LevelController* LevelManager::CurrentLevelController() const { return currentLevelController.Get(); }
-ObstacleManager* LevelManager::CurrentLevelObstaclesManger() const { return currentLevelObstaclesManger.Get(); }
-EnemyWaveSpawner* LevelManager::CurrentEnemyWaveSpawner() const { return currentEnemyWaveSpawner.Get(); }
+IReset* LevelManager::CurrentLevelReset() const { return dynamic_cast<IReset*>(currentLevelReset.Get()); }
 
 void LevelManager::Awake() {
   Instance = this;
@@ -65,10 +63,18 @@ void LevelManager::LoadLevel(int level) {
     previous->SetActive(false);
     scene().Destroy(*previous);
   }
-  currentLevelObstaclesManger = instance->GetComponentInChildren<ObstacleManager>();
-  currentEnemyWaveSpawner = instance->GetComponentInChildren<EnemyWaveSpawner>();
-  currentLevelController = instance->GetComponentInChildren<LevelController>();
+  PublishParts(*instance);
   instance->SetName(name);
+}
+
+void LevelManager::PublishParts(engine::GameObject& level) {
+  currentLevelObstaclesManger = {};
+  currentEnemyWaveSpawner = {};
+  currentLevelController = {};
+  currentLevelReset = {};
+  std::vector<ILevelComponent*> parts;
+  level.GetComponentsInChildren(parts);
+  for (ILevelComponent* part : parts) part->PublishTo(*this);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "game/flow/IReset.h"
 
 namespace game {
 
@@ -29,15 +30,22 @@ class LevelManager : public engine::Component {
   engine::Handle<ObstacleManager> currentLevelObstaclesManger;
   engine::Handle<EnemyWaveSpawner> currentEnemyWaveSpawner;
   engine::Handle<LevelController> currentLevelController;
+  // What the game controller puts back on every level reset: the loaded
+  // level's controller, or none.
+  engine::Handle<engine::Component> currentLevelReset;
 
   void Awake() override;
   void OnDestroy() override;
 
   int CurrentLevel() const { return currentLevel; }
   void SetCurrentLevel(int level) { currentLevel = level; }
+  // The loaded level's parts, as they published themselves (ILevelComponent)
+  // when it was instantiated; each is defined beside its own type, so the
+  // game flow depends on none of them.
   LevelController* CurrentLevelController() const;
   ObstacleManager* CurrentLevelObstaclesManger() const;
   EnemyWaveSpawner* CurrentEnemyWaveSpawner() const;
+  IReset* CurrentLevelReset() const;
 
   void LoadCurrentLevel();
   void LoadNextLevel();
@@ -48,6 +56,7 @@ class LevelManager : public engine::Component {
  private:
   int CheckLastExistingLevelPrefab();
   void LoadLevel(int level);
+  void PublishParts(engine::GameObject& level);
 };
 
 }  // namespace game

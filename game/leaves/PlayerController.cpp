@@ -44,6 +44,7 @@ void PlayerController::Reflect(engine::FieldBuilder<PlayerController>& f) {
 
 void PlayerController::Awake() {
   Instance = this;
+  GameController::PlayerReset = this;
   animator = GetComponent<engine::render::Animator>();
   startPos = transform().Position();
   startRotation = transform().Rotation();
@@ -58,6 +59,7 @@ void PlayerController::Awake() {
 
 void PlayerController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (GameController::PlayerReset == this) GameController::PlayerReset = nullptr;
 }
 
 void PlayerController::Start() {

@@ -6,10 +6,10 @@
 
 #include "game/flow/GameAudio.h"
 #include "game/flow/GameController.h"
-#include "game/flow/LevelCelebration.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/LevelProgressBar.h"
 #include "game/flow/UIManager.h"
+#include "game/leaves/LevelCelebration.h"
+#include "game/leaves/LevelProgressBar.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/SpawnAreaBoundaries.h"
@@ -35,6 +35,7 @@ const std::vector<Singleton>& Singletons() {
       {"LevelCelebration", []() -> const void* { return LevelCelebration::Instance; }},
       {"LevelProgressBar", []() -> const void* { return LevelProgressBar::Instance; }},
       {"PlayerController", []() -> const void* { return PlayerController::Instance; }},
+      {"PlayerReset", []() -> const void* { return GameController::PlayerReset; }},
       {"ObjectPooler", []() -> const void* { return ObjectPooler::SharedInstance; }},
       {"SpawnAreaBoundaries", []() -> const void* { return SpawnAreaBoundaries::Instance; }},
       {"EnemiesManager", []() -> const void* { return EnemiesManager::Instance; }},
@@ -61,8 +62,8 @@ class SceneSingletonsTest : public testing_support::GameFixture {
 };
 
 TEST_F(SceneSingletonsTest, TheMainScenesSingletonsReadAsNoneOnceItGoes) {
-  ExpectClearedAfter("MainScene", {"GameController", "LevelManager", "UIManager", "PlayerController", "ObjectPooler",
-                                   "SpawnAreaBoundaries"});
+  ExpectClearedAfter("MainScene", {"GameController", "LevelManager", "UIManager", "PlayerController", "PlayerReset",
+                                   "ObjectPooler", "SpawnAreaBoundaries"});
 }
 
 TEST_F(SceneSingletonsTest, TheRescueScenesSingletonsReadAsNoneOnceItGoes) {
