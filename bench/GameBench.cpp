@@ -22,10 +22,10 @@
 #include "engine/ui/Screen.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
-#include "game/flow/LevelCues.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
 #include "game/leaves/LevelController.h"
+#include "game/leaves/LevelCues.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
 

@@ -22,7 +22,10 @@
 #include "game/leaves/LeafCollector.h"
 #include "game/leaves/LeafMesh.h"
 #include "game/leaves/LeavesSpawner.h"
+#include "game/leaves/LevelCelebration.h"
 #include "game/leaves/LevelController.h"
+#include "game/leaves/LevelCues.h"
+#include "game/leaves/LevelProgressBar.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
 #include "game/leaves/PlayerLeavesTransmitter.h"
@@ -63,6 +66,9 @@ void RegisterComponents() {
   ComponentRegistry::Register<RandomRipples>();
   ComponentRegistry::Register<DoorController>();
   ComponentRegistry::Register<PlayerLeavesTransmitter>();
+  ComponentRegistry::Register<LevelCues>();
+  ComponentRegistry::Register<LevelCelebration>();
+  ComponentRegistry::Register<LevelProgressBar>();
   ComponentRegistry::Register<GAManager>();
   ComponentRegistry::Register<FacebookManager>();
   ComponentRegistry::Register<AmplitudeManager>();

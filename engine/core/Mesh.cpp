@@ -33,6 +33,7 @@ Mesh MakeBox(glm::vec3 h) {
 
 Mesh MakePlane(float width = 10, float depth = 10) {
   Mesh m;
+  m.drawsOverSurface = true;
   for (int row = 0; row <= 10; ++row)
     for (int col = 0; col <= 10; ++col) {
       m.vertices.push_back({width * (0.5f - static_cast<float>(col) / 10.0f), 0,

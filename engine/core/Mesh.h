@@ -17,13 +17,18 @@ class Mesh {
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uvs;
   std::vector<uint32_t> indices;  // triangles
+  // Lies flat on another surface (a patch of soil on the ground): drawn
+  // pulled a little toward the camera so it wins over the surface under it
+  // instead of flickering. Casts shadows as any mesh.
+  bool drawsOverSurface = false;
 
   // The mesh that scene documents call `name`: the one registered under that
   // name, else the engine's built-in mesh of that name, else none.
   //   "Plane": 10 x 10 units on the XZ plane as an 11 x 11 vertex grid;
   //            vertex 0 at (+5, 0, +5), 10 at (-5, 0, +5), 110 at (+5, 0, -5),
   //            120 at (-5, 0, -5). "Plane<W>x<D>" (e.g. "Plane16x24") is the
-  //            same grid W wide along x and D deep along z.
+  //            same grid W wide along x and D deep along z. Planes draw
+  //            over the surface they lie on (drawsOverSurface).
   //   "Cube": unit cube centred on the origin.  "Quad": unit square on XY.
   //   "Sphere": radius 0.5.  "Capsule": radius 0.5, height 2, along Y.
   //   "Cylinder": radius 0.5, height 2, along Y.

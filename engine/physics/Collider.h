@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -98,12 +103,37 @@ class CapsuleCollider : public Collider {
   physics::ShapeDesc Shape() const override { return physics::ShapeDesc::Capsule(radius, height, direction, center); }
 };
 
+// The points of one collision as its receiver hears them: as many as the
+// contact event carries (at most four), held in place, so that hearing a
+// collision allocates nothing. Reads like a vector of points.
+class ContactPoints {
+ public:
+  static constexpr size_t kCapacity = std::tuple_size_v<decltype(physics::ContactEvent::points)>;
+
+  void Add(const physics::ContactPoint& p) {
+    assert(count_ < kCapacity && "ContactPoints holds at most a contact event's points");
+    points_[count_++] = p;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const physics::ContactPoint& operator[](size_t i) const {
+    assert(i < count_ && "ContactPoints index past the last point; check size() first");
+    return points_[i];
+  }
+  const physics::ContactPoint* begin() const { return points_.data(); }
+  const physics::ContactPoint* end() const { return points_.data() + count_; }
+
+ private:
+  std::array<physics::ContactPoint, kCapacity> points_{};
+  uint8_t count_ = 0;
+};
+
 // What a component hears of a collision: the other collider and the points.
 struct Collision {
   Collider* collider = nullptr;  // the other one
   GameObject* gameObject = nullptr;
   Rigidbody* rigidbody = nullptr;
-  std::vector<physics::ContactPoint> contacts;  // normals point toward the receiver
+  ContactPoints contacts;  // normals point toward the receiver
   glm::vec3 relativeVelocity{0};
 };
 

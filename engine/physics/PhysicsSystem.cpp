@@ -233,7 +233,7 @@ void PhysicsSystem::Dispatch() {
       for (const auto& p : e.Points()) {
         physics::ContactPoint cp = p;
         if (side == 1) cp.normal = -cp.normal;  // normals point from b toward a
-        col.contacts.push_back(cp);
+        col.contacts.Add(cp);
       }
       glm::vec3 va = world_.IsValid(e.a) ? world_.Velocity(e.a) : glm::vec3(0);
       glm::vec3 vb = world_.IsValid(e.b) ? world_.Velocity(e.b) : glm::vec3(0);

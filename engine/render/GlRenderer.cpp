@@ -336,9 +336,9 @@ void GlRenderer::DrawItems(const DrawList& list, bool shadowCasters) {
     }
     glm::vec4 color(glm::vec3(item.color), 1.0f);
     glVertexAttrib4fv(kInstanceColor, glm::value_ptr(color));
-    // The yard's planes (the areas' soil) lie exactly on the ground's top
-    // face; pulled a little toward the camera they win instead of flickering.
-    bool decal = !shadowCasters && item.mesh->name.starts_with("Plane");
+    // A mesh lying exactly on another face is pulled a little toward the
+    // camera, so it wins instead of flickering.
+    bool decal = !shadowCasters && item.mesh->drawsOverSurface;
     if (decal) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1.0f, -4.0f);

@@ -8,13 +8,11 @@
 #include "engine/core/WallClock.h"
 #include "game/analytics/EventLogger.h"
 #include "game/flow/GlobalSettings.h"
+#include "game/flow/ILevelFlow.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveSystem.h"
 #include "game/flow/UIManager.h"
 #include "game/input/FloatingJoystick.h"
-#include "game/leaves/LevelController.h"
-#include "game/leaves/PlayerController.h"
-#include "game/rescue/RescueLevelController.h"
 
 namespace game {
 namespace {
@@ -25,6 +23,7 @@ int32_t PlusOne(int32_t value) { return value < std::numeric_limits<int32_t>::ma
 }  // namespace
 
 GameController* GameController::Instance = nullptr;
+IReset* GameController::PlayerReset = nullptr;
 engine::Notification<GameEvent> GameController::OnGameEvent;
 std::optional<PlayerData> GameController::PlayerData;
 
@@ -49,6 +48,10 @@ void GameController::Awake() {
   FloatingJoystick::IsDragging.Add(this, &GameController::DragDetector_OnDrag);
   GlobalSettings::ApplySettings();
   InitAndLoadData();
+}
+
+void GameController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
 }
 
 void GameController::InitAndLoadData() {
@@ -84,17 +87,14 @@ void GameController::ResetLevel() {
   settingsOverFailure_ = false;
   isLevelCompleted = false;
   isLevelStarted = false;
-  if (RescueLevelController* rescue = LevelManager::Instance->CurrentRescueLevel()) {
-    rescue->ResetToDefault();
-  } else if (LevelController* level = LevelManager::Instance->CurrentLevelController()) {
-    RescueLevelController::ShowLeafControls(true);
+  if (IReset* level = LevelManager::Instance->CurrentLevelReset()) {
     level->ResetToDefault();
   } else {
     // No usable level template at all: keep the menus working and say why once.
     engine::Log::Error("GameController: no level is loaded; check the ObjectsLevel templates");
   }
   UnpauseGame();
-  PlayerController::Instance->ResetToDefault();
+  PlayerReset->ResetToDefault();
   UIManager::Instance->ShowHomeScreen();
   UIManager::Instance->UpdateCurrentLevelText();
 }
@@ -103,7 +103,7 @@ void GameController::DragDetector_OnDrag(bool isDragging) {
   if (isDragging && !isLevelStarted) {
     isLevelStarted = true;
     RestartLevel();
-    if (RescueLevelController* rescue = LevelManager::Instance->CurrentRescueLevel()) rescue->StartPlay();
+    if (ILevelFlow* flow = LevelManager::Instance->CurrentLevelFlow()) flow->StartPlay();
   }
 }
 
@@ -111,7 +111,7 @@ void GameController::StartLevel() { RestartLevel(); }
 
 void GameController::RestartLevel() {
   UIManager::Instance->HideAllMenus();
-  PlayerController::Instance->ResetToDefault();
+  PlayerReset->ResetToDefault();
   UnpauseGame();
   EventLogger::LogLevelStart(LevelManager::Instance->CurrentLevel());
 }

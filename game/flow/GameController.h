@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Notification.h"
 #include "game/flow/GameEvent.h"
+#include "game/flow/IReset.h"
 #include "game/flow/PlayerData.h"
 
 namespace game {
@@ -23,6 +24,10 @@ class GameController : public engine::Component {
   static engine::Notification<GameEvent> OnGameEvent;
   // The player record for the whole run of the app; present from creation on.
   static std::optional<game::PlayerData> PlayerData;
+  // The machine the controller puts back with every level reset and restart:
+  // the player's controller publishes itself here as it wakes and clears it
+  // as it goes, like Instance.
+  static IReset* PlayerReset;
 
   const std::string ISO_8601 = "yyyy-MM-dd\\THH:mm:ss";
   engine::Handle<engine::camera::CameraBrain> cameraBrain;
@@ -40,6 +45,7 @@ class GameController : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
 
   void OnGameEventOuter(GameEvent gameEvent);
   void ResetLevel();

@@ -1,28 +1,30 @@
 #include "game/flow/LevelManager.h"
 
+#include <vector>
+
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "game/flow/GameController.h"
-#include "game/leaves/LevelController.h"
-#include "game/rescue/EnemyWaveSpawner.h"
-#include "game/rescue/ObstacleManager.h"
-#include "game/rescue/RescueLevelController.h"
+#include "game/flow/ILevelComponent.h"
+#include "game/flow/ILevelFlow.h"
 
 namespace game {
 
 LevelManager* LevelManager::Instance = nullptr;
 
-LevelController* LevelManager::CurrentLevelController() const { return currentLevelController.Get(); }
-RescueLevelController* LevelManager::CurrentRescueLevel() const { return currentRescueLevel.Get(); }
-ObstacleManager* LevelManager::CurrentLevelObstaclesManger() const { return currentLevelObstaclesManger.Get(); }
-EnemyWaveSpawner* LevelManager::CurrentEnemyWaveSpawner() const { return currentEnemyWaveSpawner.Get(); }
+IReset* LevelManager::CurrentLevelReset() const { return dynamic_cast<IReset*>(currentLevelReset.Get()); }
+ILevelFlow* LevelManager::CurrentLevelFlow() const { return dynamic_cast<ILevelFlow*>(currentLevelFlow.Get()); }
 
 void LevelManager::Awake() {
   Instance = this;
   maxExistingLevelPrefab = CheckLastExistingLevelPrefab();
+}
+
+void LevelManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
 }
 
 int LevelManager::CheckLastExistingLevelPrefab() {
@@ -57,7 +59,7 @@ void LevelManager::LoadLevel(int level) {
   // The old level is switched off before the new one is made, so nothing of
   // the new one (a spawner looking for the object tagged "Player") finds it.
   engine::GameObject* previous = previousLevelPrefab.Get();
-  if (RescueLevelController* rescue = currentRescueLevel.Get()) rescue->Unload();
+  if (ILevelFlow* flow = CurrentLevelFlow()) flow->Unload();
   if (previous) previous->SetActive(false);
   engine::GameObject* instance = scene().Instantiate(*prototype);
   currentLevelPrefab = instance;
@@ -69,11 +71,20 @@ void LevelManager::LoadLevel(int level) {
   // Gone now, not at the end of the frame: the reset that follows must not
   // see the old level's leaves or controllers.
   if (previous) scene().Destroy(*previous);
-  currentLevelObstaclesManger = instance->GetComponentInChildren<ObstacleManager>();
-  currentEnemyWaveSpawner = instance->GetComponentInChildren<EnemyWaveSpawner>();
-  currentLevelController = instance->GetComponentInChildren<LevelController>();
-  currentRescueLevel = instance->GetComponentInChildren<RescueLevelController>();
+  PublishParts(*instance);
   instance->SetName(name);
+}
+
+void LevelManager::PublishParts(engine::GameObject& level) {
+  currentLevelObstaclesManger = {};
+  currentEnemyWaveSpawner = {};
+  currentLevelController = {};
+  currentLevelReset = {};
+  currentRescueLevel = {};
+  currentLevelFlow = {};
+  std::vector<ILevelComponent*> parts;
+  level.GetComponentsInChildren(parts);
+  for (ILevelComponent* part : parts) part->PublishTo(*this);
 }
 
 }  // namespace game

@@ -4,10 +4,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "game/flow/IReset.h"
 
 namespace game {
 
 class EnemyWaveSpawner;
+class ILevelFlow;
 class LevelController;
 class ObstacleManager;
 class RescueLevelController;
@@ -32,15 +34,27 @@ class LevelManager : public engine::Component {
   engine::Handle<LevelController> currentLevelController;
   // The loaded level's own component when it is a rescue level.
   engine::Handle<RescueLevelController> currentRescueLevel;
+  // What the game controller puts back on every level reset: the loaded
+  // level's controller, or none.
+  engine::Handle<engine::Component> currentLevelReset;
+  // The loaded level's start and unload steps, when it has them (a rescue
+  // level), or none.
+  engine::Handle<engine::Component> currentLevelFlow;
 
   void Awake() override;
+  void OnDestroy() override;
 
   int CurrentLevel() const { return currentLevel; }
   void SetCurrentLevel(int level) { currentLevel = level; }
+  // The loaded level's parts, as they published themselves (ILevelComponent)
+  // when it was instantiated; each is defined beside its own type, so the
+  // game flow depends on none of them.
   LevelController* CurrentLevelController() const;
   RescueLevelController* CurrentRescueLevel() const;
   ObstacleManager* CurrentLevelObstaclesManger() const;
   EnemyWaveSpawner* CurrentEnemyWaveSpawner() const;
+  IReset* CurrentLevelReset() const;
+  ILevelFlow* CurrentLevelFlow() const;
 
   void LoadCurrentLevel();
   void LoadNextLevel();
@@ -51,6 +65,7 @@ class LevelManager : public engine::Component {
  private:
   int CheckLastExistingLevelPrefab();
   void LoadLevel(int level);
+  void PublishParts(engine::GameObject& level);
 };
 
 }  // namespace game

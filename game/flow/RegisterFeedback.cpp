@@ -2,9 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/flow/GameAudio.h"
-#include "game/flow/LevelCelebration.h"
-#include "game/flow/LevelCues.h"
-#include "game/flow/LevelProgressBar.h"
 #include "game/flow/SettingsSwitch.h"
 
 namespace game {
@@ -12,9 +9,6 @@ namespace game {
 void RegisterFeedbackComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<GameAudio>();
-  ComponentRegistry::Register<LevelCues>();
-  ComponentRegistry::Register<LevelCelebration>();
-  ComponentRegistry::Register<LevelProgressBar>();
   ComponentRegistry::Register<SettingsSwitch>();
   ComponentRegistry::Register<ButtonClickSound>();
 }

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Sound, vibration, the progress bar, the celebration and the settings switches.
+// Sound, vibration and the settings switches.
 void RegisterFeedbackComponents();
 
 }  // namespace game

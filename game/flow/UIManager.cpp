@@ -35,6 +35,10 @@ void UIManager::Reflect(engine::FieldBuilder<UIManager>& f) {
 
 void UIManager::Awake() { Instance = this; }
 
+void UIManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void UIManager::Start() {
   UpdateCurrentLevelText();
   if (auto* hand = handCursor.Get()) {

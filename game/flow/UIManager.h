@@ -39,6 +39,7 @@ class UIManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void ShowHomeScreen();
   void UpdateCurrentLevelText();

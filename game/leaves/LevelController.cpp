@@ -4,12 +4,23 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
 #include "game/leaves/DoorController.h"
 #include "game/leaves/LeavesSpawner.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/leaves/PlayerController.h"
 
 namespace game {
+
+// Defined beside the level controller so that the game flow needs no leaf
+// level's type.
+LevelController* LevelManager::CurrentLevelController() const { return currentLevelController.Get(); }
+
+void LevelController::PublishTo(LevelManager& manager) {
+  if (manager.currentLevelController) return;
+  manager.currentLevelController = this;
+  manager.currentLevelReset = this;
+}
 
 void LevelController::Reflect(engine::FieldBuilder<LevelController>& f) {
   f.Field("percentToPassTheArea", &LevelController::percentToPassTheArea)

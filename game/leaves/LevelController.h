@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "game/flow/ILevelComponent.h"
 #include "game/flow/IReset.h"
 #include "game/leaves/RandomRipples.h"
 
@@ -16,7 +17,7 @@ class DoorController;
 // The progression of a leaf level: three areas along +z behind two doors.
 // Collecting one, two and three pass amounts opens area 2, opens area 3 and
 // finishes the level.
-class LevelController : public engine::Component, public IReset {
+class LevelController : public engine::Component, public IReset, public ILevelComponent {
  public:
   static constexpr float Area1ClampZ = 21;
   static constexpr float Area2ClampZ = 47.3f;
@@ -33,6 +34,7 @@ class LevelController : public engine::Component, public IReset {
   void Start() override;
 
   void ResetToDefault() override;
+  void PublishTo(LevelManager& manager) override;
   void OnLeavesCollectUpdate(int leavesCollected);
   void OpenArea2();
   void CloseArea2();

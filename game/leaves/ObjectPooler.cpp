@@ -6,17 +6,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
-#include "game/rescue/EnemyCapsule.h"
 
 namespace game {
 
 ObjectPooler* ObjectPooler::SharedInstance = nullptr;
+engine::Handle<EnemyCapsule> (*ObjectPooler::EnemyOf)(engine::GameObject&) = nullptr;
 
 namespace {
 int TagOf(const engine::Template& t) { return t.Root().TagIndex(); }
 }  // namespace
 
 void ObjectPooler::Awake() { SharedInstance = this; }
+
+void ObjectPooler::OnDestroy() {
+  if (SharedInstance == this) SharedInstance = nullptr;
+}
 
 // Copies are made asleep: a plain copy is built inactive, so its components
 // wake on first use rather than waking and going to sleep again here.
@@ -25,7 +29,9 @@ engine::GameObject* ObjectPooler::MakeCopy(const ObjectPoolItem& row) {
   copy->SetActive(false);
   scene().Attach(*copy);
   pooledObjects.emplace_back(copy);
-  if (auto* enemy = copy->GetComponent<EnemyCapsule>()) enemies.push_back({copy, enemy});
+  if (EnemyOf)
+    if (engine::Handle<EnemyCapsule> enemy = EnemyOf(*copy); enemy.Id() != engine::HandleId{})
+      enemies.push_back({copy, enemy});
   return copy;
 }
 

@@ -48,11 +48,16 @@ class ObjectPooler : public engine::Component {
     engine::Handle<EnemyCapsule> enemy;
   };
   std::vector<EnemyEntry> enemies;
+  // The enemy component of a copy, or none: set once at start-up by the
+  // rescue mode's registration, so the pool fills the enemy map without
+  // knowing the enemy types. While unset the map stays empty.
+  static engine::Handle<EnemyCapsule> (*EnemyOf)(engine::GameObject& copy);
 
   static void Reflect(engine::FieldBuilder<ObjectPooler>& f) { f.Field("itemsToPool", &ObjectPooler::itemsToPool); }
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   engine::GameObject* GetPooledObject(const std::string& tag);
   engine::render::ParticleSystem* GetPooledParticle(const std::string& tag);

@@ -44,6 +44,7 @@ void PlayerController::Reflect(engine::FieldBuilder<PlayerController>& f) {
 
 void PlayerController::Awake() {
   Instance = this;
+  GameController::PlayerReset = this;
   animator = GetComponent<engine::render::Animator>();
   startPos = transform().Position();
   startRotation = transform().Rotation();
@@ -54,6 +55,11 @@ void PlayerController::Awake() {
         engine::tween::MoveLocal(t, t.LocalPosition(), scaleBoxDuration).SetAutoKill(false).SetPaused(true);
     boxScaleTweener = engine::tween::ScaleLocal(t, defaultScale, scaleBoxDuration).SetAutoKill(false).SetPaused(true);
   }
+}
+
+void PlayerController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+  if (GameController::PlayerReset == this) GameController::PlayerReset = nullptr;
 }
 
 void PlayerController::Start() {

@@ -68,6 +68,7 @@ class PlayerController : public engine::Component, public IReset {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   void ResetToDefault() override;
   void OnCollectorTriggerEnter(engine::Collider& other);

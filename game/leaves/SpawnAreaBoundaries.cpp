@@ -24,6 +24,10 @@ void SpawnAreaBoundaries::Awake() {
   TopRightCorner = corners[0];
 }
 
+void SpawnAreaBoundaries::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 glm::vec3 SpawnAreaBoundaries::GetBottomLeftCorner() {
   BottomLeftCorner = corners.size() == 4 ? corners[3] : BottomLeftCorner;
   TopRightCorner = corners.size() == 4 ? corners[0] : TopRightCorner;

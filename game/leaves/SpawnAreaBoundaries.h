@@ -19,6 +19,7 @@ class SpawnAreaBoundaries : public engine::Component {
   glm::vec3 TopRightCorner{0};
 
   void Awake() override;
+  void OnDestroy() override;
 
   glm::vec3 GetBottomLeftCorner();
   glm::vec3 GetTopRightCorner();

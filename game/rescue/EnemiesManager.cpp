@@ -22,6 +22,10 @@ void ForEachActiveEnemy(F&& f) {
 
 void EnemiesManager::Awake() { Instance = this; }
 
+void EnemiesManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void EnemiesManager::ResetValues() {
   diedEnemies = 0;
   killedEnemies = 0;

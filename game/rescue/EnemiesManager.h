@@ -25,6 +25,7 @@ class EnemiesManager : public engine::Component {
   static void Reflect(engine::FieldBuilder<EnemiesManager>& /*f*/) {}
 
   void Awake() override;
+  void OnDestroy() override;
 
   int DiedEnemies() const { return diedEnemies; }
   int KilledEnemies() const { return killedEnemies; }

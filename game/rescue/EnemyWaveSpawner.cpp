@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "game/flow/LevelManager.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/rescue/EnemyCapsuleOrange.h"
 #include "game/rescue/EnemyCapsuleRed.h"
@@ -17,6 +18,13 @@ EnemyCapsule* EnemyOfTag(engine::GameObject& object, const std::string& tag) {
   return nullptr;
 }
 }  // namespace
+
+// Defined beside the spawner so that the game flow needs no rescue type.
+EnemyWaveSpawner* LevelManager::CurrentEnemyWaveSpawner() const { return currentEnemyWaveSpawner.Get(); }
+
+void EnemyWaveSpawner::PublishTo(LevelManager& manager) {
+  if (!manager.currentEnemyWaveSpawner) manager.currentEnemyWaveSpawner = this;
+}
 
 void EnemyWaveSpawner::Awake() {
   blueStickman = scene().FindWithTag("Player");

@@ -6,13 +6,14 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "game/flow/ILevelComponent.h"
 #include "game/rescue/EnemyWave.h"
 
 namespace game {
 
 // A timed sequence of enemy waves, all placed at this object's position,
 // each after its own delay. Wave enemies walk at once.
-class EnemyWaveSpawner : public engine::Component {
+class EnemyWaveSpawner : public engine::Component, public ILevelComponent {
  public:
   std::vector<EnemyWave> enemyWaveSpots;
   engine::Handle<engine::GameObject> blueStickman;
@@ -30,6 +31,7 @@ class EnemyWaveSpawner : public engine::Component {
   }
 
   void Awake() override;
+  void PublishTo(LevelManager& manager) override;
 
   bool SpawnDone() const { return spawnDone; }
   void SetSpawnDone(bool done) { spawnDone = done; }

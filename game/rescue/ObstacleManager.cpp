@@ -1,10 +1,18 @@
 #include "game/rescue/ObstacleManager.h"
 
 #include "engine/core/GameObject.h"
+#include "game/flow/LevelManager.h"
 #include "game/rescue/ActiveBelow.h"
 #include "game/rescue/ObstacleBaseController.h"
 
 namespace game {
+
+// Defined beside the registry so that the game flow needs no rescue type.
+ObstacleManager* LevelManager::CurrentLevelObstaclesManger() const { return currentLevelObstaclesManger.Get(); }
+
+void ObstacleManager::PublishTo(LevelManager& manager) {
+  if (!manager.currentLevelObstaclesManger) manager.currentLevelObstaclesManger = this;
+}
 
 void ObstacleManager::Awake() { obstacleBaseControllers = ActiveBelow<ObstacleBaseController>(gameObject()); }
 

@@ -7,13 +7,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
+#include "game/flow/ILevelComponent.h"
 
 namespace game {
 
 class ObstacleBaseController;
 
 // The obstacle registry of one rescue level, on the parent of its obstacles.
-class ObstacleManager : public engine::Component {
+class ObstacleManager : public engine::Component, public ILevelComponent {
  public:
   // The active obstacles on this object and below it, in hierarchy order,
   // collected once at creation.
@@ -22,6 +23,7 @@ class ObstacleManager : public engine::Component {
   static void Reflect(engine::FieldBuilder<ObstacleManager>& /*f*/) {}
 
   void Awake() override;
+  void PublishTo(LevelManager& manager) override;
 
   // Every obstacle back, active, at its starting pose, in registry order.
   void ResetPositions();

@@ -1,10 +1,13 @@
 #include "game/rescue/RegisterRescue.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "game/leaves/ObjectPooler.h"
 #include "game/rescue/AllyManager.h"
 #include "game/rescue/BombController.h"
 #include "game/rescue/CameraShaker.h"
 #include "game/rescue/EnemiesManager.h"
+#include "game/rescue/EnemyCapsule.h"
 #include "game/rescue/EnemyCapsuleOrange.h"
 #include "game/rescue/EnemyCapsuleRed.h"
 #include "game/rescue/EnemySpawner.h"
@@ -20,6 +23,9 @@ namespace game {
 
 void RegisterRescueComponents() {
   using engine::ComponentRegistry;
+  ObjectPooler::EnemyOf = [](engine::GameObject& copy) {
+    return engine::Handle<EnemyCapsule>(copy.GetComponent<EnemyCapsule>());
+  };
   ComponentRegistry::Register<EnemiesManager>();
   ComponentRegistry::Register<EnemyCapsuleRed>();
   ComponentRegistry::Register<EnemyCapsuleOrange>();

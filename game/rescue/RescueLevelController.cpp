@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/input/FloatingJoystick.h"
 #include "game/leaves/PlayerController.h"
@@ -192,7 +193,17 @@ void RescueLevelController::Unload() {
   StopPlay();
   ClearEnemies();
   if (BombLauncher* launcher = bombLauncher.Get()) launcher->Clear();
+  ShowLeafControls(true);
 }
+
+void RescueLevelController::PublishTo(LevelManager& manager) {
+  if (manager.currentRescueLevel) return;
+  manager.currentRescueLevel = this;
+  if (!manager.currentLevelReset) manager.currentLevelReset = this;
+  manager.currentLevelFlow = this;
+}
+
+RescueLevelController* LevelManager::CurrentRescueLevel() const { return currentRescueLevel.Get(); }
 
 void RescueLevelController::OnGameEvent(GameEvent gameEvent) {
   if (gameEvent == GameEvent::LevelCompleted || gameEvent == GameEvent::PlayerDie) StopPlay();

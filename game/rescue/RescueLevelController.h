@@ -7,6 +7,8 @@
 #include "engine/core/Fields.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/ILevelCheck.h"
+#include "game/flow/ILevelComponent.h"
+#include "game/flow/ILevelFlow.h"
 #include "game/flow/IReset.h"
 
 namespace game {
@@ -24,12 +26,16 @@ class ObstacleManager;
 // touch starts play, winning or losing stops it.
 //
 // While a rescue level is loaded the leaf machine is switched off and the
-// follow camera follows the ally group; the game controller's reset of a
-// leaf level switches the machine back on (ShowLeafControls).
+// follow camera follows the ally group; unloading the level switches the
+// machine back on (ShowLeafControls) for whatever level comes next.
 //
 // It also reports the level's figures to the level check: bombs thrown and
 // enemies killed since the reset, allies still blue of those at the start.
-class RescueLevelController : public engine::Component, public IReset, public ILevelCheck {
+class RescueLevelController : public engine::Component,
+                              public IReset,
+                              public ILevelCheck,
+                              public ILevelComponent,
+                              public ILevelFlow {
  public:
   engine::Handle<AllyManager> allyManager;
   std::vector<engine::Handle<EnemySpawner>> enemySpawners;
@@ -46,6 +52,9 @@ class RescueLevelController : public engine::Component, public IReset, public IL
   // after this root, look for the object tagged "Player".
   void Awake() override;
   void OnDestroy() override;
+  // Publishes itself as the level manager's rescue level, the level's reset
+  // and its start and unload steps.
+  void PublishTo(LevelManager& manager) override;
 
   // Enemies cleared and load-time spots placed again, waves ready, obstacles
   // back, death count 0, allies back at the start and blue, standing, with
@@ -53,13 +62,14 @@ class RescueLevelController : public engine::Component, public IReset, public IL
   void ResetToDefault() override;
   // The first touch: the group walks, standing enemies start, waves start,
   // the launcher is armed. Once per reset.
-  void StartPlay();
+  void StartPlay() override;
   // Won or lost: the group, the enemies and the launcher stop. The waves
   // stop placing enemies.
   void StopPlay();
   bool IsPlaying() const { return playing_; }
-  // The level is being replaced: its enemies and bombs go back to the pool.
-  void Unload();
+  // The level is being replaced: its enemies and bombs go back to the pool
+  // and the leaf machine is shown again.
+  void Unload() override;
 
   // The leaf level's machine, its joystick ring and the camera following it
   // are shown, or hidden for a rescue level.

@@ -33,5 +33,16 @@ TEST(MeshStore, ARegisteredMeshTakesABuiltInNameAndOldHoldersKeepTheirs) {
   EXPECT_EQ(Mesh::BuiltIn("Quad"), before);
 }
 
+// Whether a mesh draws over the surface it lies on is the mesh's own say,
+// not something its name implies.
+TEST(MeshStore, OnlyThePlanesDrawOverTheSurfaceTheyLieOn) {
+  for (const char* name : {"Plane", "Plane16x24"}) EXPECT_TRUE(Mesh::BuiltIn(name)->drawsOverSurface) << name;
+  for (const char* name : {"Cube", "Quad", "Sphere", "Capsule", "Cylinder"})
+    EXPECT_FALSE(Mesh::BuiltIn(name)->drawsOverSurface) << name;
+  auto named = Triangle("PlaneOfBlades");
+  Mesh::Register(named);
+  EXPECT_FALSE(Mesh::BuiltIn("PlaneOfBlades")->drawsOverSurface);
+}
+
 }  // namespace
 }  // namespace engine

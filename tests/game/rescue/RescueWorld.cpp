@@ -49,8 +49,6 @@ void RescueWorld::SetUp() {
   engine::Time::SetTimeScale(1);
   engine::Random::InitState(7);
   engine::tween::TweenManager::Default().KillAll();
-  // The test scene has no game controller: events go straight to the channel.
-  game::GameController::Instance = nullptr;
   eventsHandler_ = game::GameController::OnGameEvent.Add([this](game::GameEvent e) { events.push_back(e); });
   engine = std::make_unique<engine::Engine>();
   game::InstallSystems(*engine);

@@ -1,4 +1,4 @@
-#include "game/flow/LevelCelebration.h"
+#include "game/leaves/LevelCelebration.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,14 +1,14 @@
-#include "game/flow/LevelCues.h"
+#include "game/leaves/LevelCues.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "game/flow/GameAudio.h"
 #include "game/flow/GameController.h"
-#include "game/flow/LevelCelebration.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
 #include "game/leaves/DoorController.h"
+#include "game/leaves/LevelCelebration.h"
 #include "game/leaves/LevelController.h"
 #include "game/leaves/PlayerController.h"
 

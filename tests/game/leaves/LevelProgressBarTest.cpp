@@ -4,8 +4,8 @@
 #include "engine/ui/Slider.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/LevelProgressBar.h"
 #include "game/leaves/LevelController.h"
+#include "game/leaves/LevelProgressBar.h"
 #include "game/leaves/PlayerController.h"
 #include "tests/support/GameFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/flow/LevelProgressBar.h"
+#include "game/leaves/LevelProgressBar.h"
 
 #include <algorithm>
 #include <cmath>
