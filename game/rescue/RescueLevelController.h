@@ -46,6 +46,8 @@ class RescueLevelController : public engine::Component, public IReset, public IL
   // after this root, look for the object tagged "Player".
   void Awake() override;
   void OnDestroy() override;
+  // The progress bar follows the group's way from its start to the pad.
+  void Update() override;
 
   // Enemies cleared and load-time spots placed again, waves ready, obstacles
   // back, death count 0, allies back at the start and blue, standing, with
@@ -77,6 +79,7 @@ class RescueLevelController : public engine::Component, public IReset, public IL
   void SetAlliesWalking(bool walking);
   void FollowAllies();
   std::string FindProblem() const;
+  void ShowProgress() const;
 
   bool playing_ = false;
   int subscription_ = 0;
