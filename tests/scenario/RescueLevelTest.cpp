@@ -20,6 +20,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -274,6 +275,52 @@ TEST_P(RescueCuesTest, TheProgressBarFollowsTheGroupToThePad) {
   Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, padZ - startZ + 1));
   Frames(2);
   EXPECT_FLOAT_EQ(bar.ShownFraction(), 1);
+}
+
+// The settings opened over the end of a rescue level give back the panel
+// the level was showing.
+TEST_P(RescueLevelTest, SettingsAndPlayBringBackTheRestartOrTheCompletePanel) {
+  UIManager& ui = *UIManager::Instance;
+  // Our panels catch every touch; these let it through to the gear.
+  for (auto* panel : {&ui.endLevelPanel, &ui.restartPanel})
+    (*panel)->GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+  auto pressNamed = [&](const std::string& name) {
+    std::vector<engine::ui::Button*> buttons;
+    engine.ActiveScene().FindObjectsOfType(buttons);
+    for (engine::ui::Button* b : buttons)
+      if (b->gameObject().Name() == name && b->gameObject().ActiveInHierarchy())
+        return Tap(b->GetComponent<engine::ui::RectTransform>()->WorldRect().Center());
+    ADD_FAILURE() << "no visible button named " << name;
+  };
+
+  Tap(kTouch);
+  ASSERT_TRUE(PlayUntilShown(*ui.restartPanel, 90));
+  pressNamed("SettingsButton");
+  EXPECT_TRUE(ui.settingsPanel->ActiveInHierarchy());
+  EXPECT_FALSE(ui.restartPanel->ActiveInHierarchy());
+  PressButtonOf(*ui.settingsPanel);
+  EXPECT_TRUE(ui.restartPanel->ActiveInHierarchy()) << "back to the failure";
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(Level()->IsPlaying());
+
+  PressButtonOf(*ui.restartPanel);
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  // The group is set down just short of the pad and walks onto it.
+  const float toPad = Allies().finishLinePos.z - Allies().stickmansBlue[0]->transform().Position().z;
+  Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, toPad - 0.05f));
+  ASSERT_TRUE(PlayUntilShown(*ui.endLevelPanel, 5));
+  EXPECT_FALSE(Level()->IsPlaying());
+  pressNamed("SettingsButton");
+  EXPECT_FALSE(ui.endLevelPanel->ActiveInHierarchy());
+  PressButtonOf(*ui.settingsPanel);
+  Frames(1);
+  EXPECT_TRUE(ui.endLevelPanel->ActiveInHierarchy()) << "back to the completed level";
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_FALSE(Level()->IsPlaying()) << "the won level stays stopped";
+  EXPECT_FALSE(Allies().movementEnabled);
+  PressButtonOf(*ui.endLevelPanel);
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueCuesTest, ::testing::Values(3, 6, 8),
