@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
@@ -162,10 +161,7 @@ void RescueLevelController::ResetAllies() {
   for (StickmanBlue* ally : allies) {
     ally->transformedToRed = false;
     ally->EnableCollider();
-    auto* skinned = ally->gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
-    if (skinned && skinned->HasMaterialInstance())
-      skinned->MaterialInstance().Properties().SetColor("_Color",
-                                                        skinned->SharedMaterial()->Properties().GetColor("_Color"));
+    ally->ShowOwnColours();
   }
   group->ResetPosition();
   SetAlliesWalking(false);

@@ -141,7 +141,15 @@ TEST_P(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFrom
 
   engine::GameObject& restart = *UIManager::Instance->restartPanel;
   ASSERT_TRUE(PlayUntilShown(restart, 90)) << "the enemies reach the group and it turns red";
-  for (StickmanBlue* ally : Stickmen()) EXPECT_TRUE(ally->transformedToRed);
+  for (StickmanBlue* ally : Stickmen()) {
+    EXPECT_TRUE(ally->transformedToRed);
+    std::vector<engine::render::MeshRenderer*> parts;
+    ally->gameObject().GetComponentsInChildren(parts, true);
+    EXPECT_GE(parts.size(), 6u) << "body, head and four limbs";
+    for (engine::render::MeshRenderer* part : parts)
+      EXPECT_EQ(part->EffectiveColor(part->DrawnColorProperty()), StickmanBlue::kRed)
+          << part->gameObject().Name() << " turns red with the rest";
+  }
   EXPECT_EQ(engine::Time::TimeScale(), 0) << "time stops on failure";
   const std::string n = std::to_string(GetParam());
   EXPECT_EQ(log.Count("EventLogger.level_fail=" + n + "; reason=PlayerDie"), 1);
@@ -155,9 +163,13 @@ TEST_P(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFrom
   EXPECT_FALSE(Allies().movementEnabled) << "standing until the next touch";
   for (StickmanBlue* ally : Stickmen()) {
     EXPECT_FALSE(ally->transformedToRed);
-    auto* body = ally->gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->EffectiveColor("_Color"), body->SharedMaterial()->Properties().GetColor("_Color")) << "blue again";
+    std::vector<engine::render::MeshRenderer*> parts;
+    ally->gameObject().GetComponentsInChildren(parts, true);
+    for (engine::render::MeshRenderer* part : parts) {
+      const std::string_view drawn = part->DrawnColorProperty();
+      EXPECT_EQ(part->EffectiveColor(drawn), part->SharedMaterial()->Properties().GetColor(drawn))
+          << part->gameObject().Name() << " in its own colour again";
+    }
   }
   EXPECT_EQ(EnemiesManager::Instance->DiedEnemies(), 0);
 
