@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/flow/GameAudio.h"
 #include "game/flow/GameController.h"
 #include "game/rescue/EnemiesManager.h"
 #include "game/rescue/EnemyCapsule.h"
@@ -74,6 +75,7 @@ void AllyManager::TurnNextRed() {
     StickmanBlue* ally = stickmansBlue[i].Get();
     if (!ally || ally->transformedToRed) continue;
     ally->TransformToRed();
+    GameAudio::Play(SoundCue::AllyTurnedRed);
     enemyNearTimes = 0;
     if (i + 1 == stickmansBlue.size()) Raise(GameEvent::PlayerDie);
     return;

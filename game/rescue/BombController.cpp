@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "game/flow/GameAudio.h"
 #include "game/rescue/CameraShaker.h"
 #include "game/rescue/EnemiesManager.h"
 #include "game/rescue/EnemyCapsule.h"
@@ -91,6 +92,7 @@ void BombController::StartMoving(const glm::vec3& direction) {
   speedDecreaseTween.Restart();
   moving = true;
   dir = direction;
+  blastSounded_ = false;
 }
 
 void BombController::FixedUpdate() {
@@ -127,6 +129,9 @@ void BombController::Detonate() {
     centre = (min + max) * 0.5f;
     radius = (max.x - min.x) * 0.5f;
   }
+  // Touching two enemies at once starts two detonations; the player hears one bomb.
+  if (!blastSounded_) GameAudio::Play(SoundCue::Blast);
+  blastSounded_ = true;
   StartRoutine(DetonateRoutine(centre, radius));
 }
 

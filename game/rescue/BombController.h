@@ -87,6 +87,8 @@ class BombController : public engine::Component {
   void CreateTweens();
   void CreateExplosionEffect();
   engine::Routine DetonateRoutine(glm::vec3 centre, float radius);
+
+  bool blastSounded_ = false;  // this launch's detonation has been heard
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flow/GameAudio.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/rescue/BombController.h"
 #include "game/rescue/ObstacleManager.h"
@@ -83,6 +84,7 @@ BombController* BombLauncher::Launch(const glm::vec3& direction) {
   thrown_.emplace_back(object);
   ++thrownCount_;
   nextLaunch_ = now + coolDown;
+  GameAudio::Play(SoundCue::BombThrow);
   return bomb;
 }
 

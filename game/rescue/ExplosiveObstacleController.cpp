@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/flow/GameAudio.h"
 #include "game/rescue/EnemiesManager.h"
 #include "game/rescue/EnemyCapsule.h"
 #include "game/rescue/ObstacleManager.h"
@@ -9,6 +10,10 @@
 namespace game {
 
 void ExplosiveObstacleController::Detonate() {
+  // A chain can reach a barrel twice (a neighbour's neighbour found before it
+  // went off); it goes off once.
+  if (!gameObject().ActiveSelf()) return;
+  GameAudio::Play(SoundCue::Blast);
   const glm::vec3 position = transform().Position();
   for (EnemyCapsule* enemy : EnemiesManager::Instance->GetEnemiesWithinRadius(position, explosionRadius))
     enemy->Push(position, explosionForce, explosionRadius, false);

@@ -4,11 +4,11 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
+#include "game/leaves/LevelProgressBar.h"
 #include "game/flow/UIManager.h"
 #include "game/input/FloatingJoystick.h"
 #include "game/leaves/PlayerController.h"
@@ -79,6 +79,22 @@ void RescueLevelController::Awake() {
 
 void RescueLevelController::OnDestroy() { GameController::OnGameEvent.Remove(subscription_); }
 
+void RescueLevelController::Update() { ShowProgress(); }
+
+// 1 - distanceToPad / startDistance, along the walk (z) that the finish test
+// measures. The leader keeps its place in the group, so its start is the
+// group's start plus that offset.
+void RescueLevelController::ShowProgress() const {
+  const AllyManager* group = allyManager.Get();
+  const StickmanBlue* leader = group && !group->stickmansBlue.empty() ? group->stickmansBlue[0].Get() : nullptr;
+  if (!leader) return;
+  const float leaderZ = leader->transform().Position().z;
+  const float startZ = group->startPos.z + (leaderZ - group->transform().Position().z);
+  const float startDistance = group->finishLinePos.z - startZ;
+  const float distanceToPad = group->finishLinePos.z - leaderZ;
+  LevelProgressBar::ShowFraction(startDistance > 0 ? 1 - distanceToPad / startDistance : 1);
+}
+
 void RescueLevelController::ResetToDefault() {
   playing_ = false;
   ShowLeafControls(false);
@@ -146,10 +162,7 @@ void RescueLevelController::ResetAllies() {
   for (StickmanBlue* ally : allies) {
     ally->transformedToRed = false;
     ally->EnableCollider();
-    auto* skinned = ally->gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
-    if (skinned && skinned->HasMaterialInstance())
-      skinned->MaterialInstance().Properties().SetColor("_Color",
-                                                        skinned->SharedMaterial()->Properties().GetColor("_Color"));
+    ally->ShowOwnColours();
   }
   group->ResetPosition();
   SetAlliesWalking(false);

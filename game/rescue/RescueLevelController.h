@@ -55,6 +55,8 @@ class RescueLevelController : public engine::Component,
   // Publishes itself as the level manager's rescue level, the level's reset
   // and its start and unload steps.
   void PublishTo(LevelManager& manager) override;
+  // The progress bar follows the group's way from its start to the pad.
+  void Update() override;
 
   // Enemies cleared and load-time spots placed again, waves ready, obstacles
   // back, death count 0, allies back at the start and blue, standing, with
@@ -87,6 +89,7 @@ class RescueLevelController : public engine::Component,
   void SetAlliesWalking(bool walking);
   void FollowAllies();
   std::string FindProblem() const;
+  void ShowProgress() const;
 
   bool playing_ = false;
   int subscription_ = 0;

@@ -9,10 +9,21 @@ const int StickmanBlue::IsFalling = engine::render::Animator::StringToHash("isFa
 
 void StickmanBlue::TransformToRed() {
   transformedToRed = true;
-  auto* skinned = gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
-  if (!skinned) return;
-  if (auto* renderer = skinned->gameObject().GetComponent<engine::render::MeshRenderer>())
-    renderer->MaterialInstance().Properties().SetColor("_Color", kRed);
+  std::vector<engine::render::MeshRenderer*> renderers;
+  gameObject().GetComponentsInChildren(renderers, true);
+  for (engine::render::MeshRenderer* renderer : renderers)
+    renderer->MaterialInstance().Properties().SetColor(renderer->DrawnColorProperty(), kRed);
+}
+
+void StickmanBlue::ShowOwnColours() {
+  std::vector<engine::render::MeshRenderer*> renderers;
+  gameObject().GetComponentsInChildren(renderers, true);
+  for (engine::render::MeshRenderer* renderer : renderers) {
+    const auto& shared = renderer->SharedMaterial();
+    if (!renderer->HasMaterialInstance() || !shared) continue;
+    const std::string_view drawn = renderer->DrawnColorProperty();
+    renderer->MaterialInstance().Properties().SetColor(drawn, shared->Properties().GetColor(drawn));
+  }
 }
 
 void StickmanBlue::BallPush() {

@@ -18,9 +18,11 @@ class StickmanBlue : public Stickman {
 
   static void Reflect(engine::FieldBuilder<StickmanBlue>& /*f*/) {}
 
-  // Writes the red into "_Color" of the character's skinned mesh renderer
-  // (its own material instance).
+  // The whole figure turns red: every renderer on or below the ally (body,
+  // head and limbs) draws kRed from its own material instance.
   void TransformToRed();
+  // Back to the colours of the shared materials, as before TransformToRed.
+  void ShowOwnColours();
   void BallPush();
   // Gets the ally up again; for an animation event or a control.
   void EnableCollider();

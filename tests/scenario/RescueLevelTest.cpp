@@ -20,19 +20,25 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/services/Analytics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "game/RegisterComponents.h"
+#include "game/flow/GameAudio.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
+#include "game/leaves/LevelProgressBar.h"
 #include "game/flow/SaveSystem.h"
 #include "game/flow/UIManager.h"
 #include "game/rescue/AllyManager.h"
+#include "game/rescue/BombController.h"
 #include "game/rescue/BombLauncher.h"
 #include "game/rescue/EnemiesManager.h"
+#include "game/rescue/ExplosiveObstacleController.h"
 #include "game/rescue/RescueLevelController.h"
 #include "game/rescue/StickmanBlue.h"
+#include "tests/game/flow/RecordingOutputs.h"
 #include "tests/support/TestSupport.h"
 
 namespace game {
@@ -135,7 +141,15 @@ TEST_P(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFrom
 
   engine::GameObject& restart = *UIManager::Instance->restartPanel;
   ASSERT_TRUE(PlayUntilShown(restart, 90)) << "the enemies reach the group and it turns red";
-  for (StickmanBlue* ally : Stickmen()) EXPECT_TRUE(ally->transformedToRed);
+  for (StickmanBlue* ally : Stickmen()) {
+    EXPECT_TRUE(ally->transformedToRed);
+    std::vector<engine::render::MeshRenderer*> parts;
+    ally->gameObject().GetComponentsInChildren(parts, true);
+    EXPECT_GE(parts.size(), 6u) << "body, head and four limbs";
+    for (engine::render::MeshRenderer* part : parts)
+      EXPECT_EQ(part->EffectiveColor(part->DrawnColorProperty()), StickmanBlue::kRed)
+          << part->gameObject().Name() << " turns red with the rest";
+  }
   EXPECT_EQ(engine::Time::TimeScale(), 0) << "time stops on failure";
   const std::string n = std::to_string(GetParam());
   EXPECT_EQ(log.Count("EventLogger.level_fail=" + n + "; reason=PlayerDie"), 1);
@@ -149,9 +163,13 @@ TEST_P(RescueLevelTest, APlayerWhoNeverSwipesLosesAndTheRestartButtonReplaysFrom
   EXPECT_FALSE(Allies().movementEnabled) << "standing until the next touch";
   for (StickmanBlue* ally : Stickmen()) {
     EXPECT_FALSE(ally->transformedToRed);
-    auto* body = ally->gameObject().GetComponentInChildren<engine::render::SkinnedMeshRenderer>(true);
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->EffectiveColor("_Color"), body->SharedMaterial()->Properties().GetColor("_Color")) << "blue again";
+    std::vector<engine::render::MeshRenderer*> parts;
+    ally->gameObject().GetComponentsInChildren(parts, true);
+    for (engine::render::MeshRenderer* part : parts) {
+      const std::string_view drawn = part->DrawnColorProperty();
+      EXPECT_EQ(part->EffectiveColor(drawn), part->SharedMaterial()->Properties().GetColor(drawn))
+          << part->gameObject().Name() << " in its own colour again";
+    }
   }
   EXPECT_EQ(EnemiesManager::Instance->DiedEnemies(), 0);
 
@@ -189,6 +207,138 @@ TEST_P(RescueLevelTest, ATapThrowsNothingAndOneFingerCannotFloodTheLevel) {
     ASSERT_LE(launcher.LiveBombs(), launcher.maxLiveBombs);
   }
 }
+
+// The rescue level with a recording sound card, as the window installs the
+// real one.
+class RescueCuesTest : public RescueLevelTest {
+ protected:
+  void SetUp() override {
+    auto recording = std::make_unique<RecordingAudio>();
+    audio = recording.get();
+    engine::platform::Audio::Install(std::move(recording));
+    RescueLevelTest::SetUp();
+  }
+  void TearDown() override {
+    RescueLevelTest::TearDown();
+    engine::platform::Audio::Uninstall();
+  }
+  int Heard(SoundCue cue) const { return audio->Count(GameAudio::ClipName(cue)); }
+  template <class T>
+  std::vector<T*> Live() {
+    std::vector<T*> all, live;
+    engine.ActiveScene().FindObjectsOfType(all);
+    for (T* t : all)
+      if (t->gameObject().ActiveInHierarchy()) live.push_back(t);
+    return live;
+  }
+  RecordingAudio* audio = nullptr;
+};
+
+TEST_P(RescueCuesTest, EachThrowBlastAndCaughtAllySoundsOnce) {
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  Frames(60);
+  Tap(kTouch);
+  EXPECT_EQ(Heard(SoundCue::BombThrow), 0) << "a tap throws nothing";
+  Swipe(kTouch, kTouch + glm::vec2(0, 80));
+  EXPECT_EQ(Heard(SoundCue::BombThrow), 1);
+
+  // A bomb touching two enemies at once detonates twice but is one blast.
+  std::vector<BombController*> bombs = Live<BombController>();
+  ASSERT_EQ(bombs.size(), 1u);
+  bombs[0]->Detonate();
+  bombs[0]->Detonate();
+  EXPECT_EQ(Heard(SoundCue::Blast), 1);
+
+  // A barrel and the barrels it sets off: one blast each, however the chain
+  // reaches them.
+  std::vector<ExplosiveObstacleController*> barrels = Live<ExplosiveObstacleController>();
+  ASSERT_FALSE(barrels.empty());
+  const size_t before = barrels.size();
+  barrels[0]->Detonate();
+  const size_t goneOff = before - Live<ExplosiveObstacleController>().size();
+  EXPECT_GE(goneOff, 1u);
+  EXPECT_EQ(Heard(SoundCue::Blast), 1 + static_cast<int>(goneOff));
+  barrels[0]->Detonate();
+  EXPECT_EQ(Heard(SoundCue::Blast), 1 + static_cast<int>(goneOff)) << "a barrel goes off once";
+
+  ASSERT_TRUE(PlayUntilShown(*UIManager::Instance->restartPanel, 90));
+  Frames(120);
+  EXPECT_EQ(Heard(SoundCue::AllyTurnedRed), static_cast<int>(Stickmen().size())) << "one per ally";
+}
+
+TEST_P(RescueCuesTest, TheProgressBarFollowsTheGroupToThePad) {
+  LevelProgressBar& bar = *LevelProgressBar::Instance;
+  EXPECT_NEAR(bar.ShownFraction(), 0, 1e-3) << "at the start before the first touch";
+  StickmanBlue& leader = *Allies().stickmansBlue[0];
+  const float startZ = leader.transform().Position().z;
+  const float padZ = Allies().finishLinePos.z;
+  ASSERT_GT(padZ, startZ);
+  Tap(kTouch);
+  float last = bar.ShownFraction();
+  for (int second = 0; second < 4; ++second) {
+    Frames(60);
+    const float expected = 1 - (padZ - leader.transform().Position().z) / (padZ - startZ);
+    EXPECT_NEAR(bar.ShownFraction(), expected, 2e-3);
+    EXPECT_GT(bar.ShownFraction(), last) << "it fills as the group walks";
+    last = bar.ShownFraction();
+  }
+  // Past the pad the bar is full.
+  Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, padZ - startZ + 1));
+  Frames(2);
+  EXPECT_FLOAT_EQ(bar.ShownFraction(), 1);
+}
+
+// The settings opened over the end of a rescue level give back the panel
+// the level was showing.
+TEST_P(RescueLevelTest, SettingsAndPlayBringBackTheRestartOrTheCompletePanel) {
+  UIManager& ui = *UIManager::Instance;
+  // Our panels catch every touch; these let it through to the gear.
+  for (auto* panel : {&ui.endLevelPanel, &ui.restartPanel})
+    (*panel)->GetComponent<engine::ui::Image>()->SetRaycastTarget(false);
+  auto pressNamed = [&](const std::string& name) {
+    std::vector<engine::ui::Button*> buttons;
+    engine.ActiveScene().FindObjectsOfType(buttons);
+    for (engine::ui::Button* b : buttons)
+      if (b->gameObject().Name() == name && b->gameObject().ActiveInHierarchy())
+        return Tap(b->GetComponent<engine::ui::RectTransform>()->WorldRect().Center());
+    ADD_FAILURE() << "no visible button named " << name;
+  };
+
+  Tap(kTouch);
+  ASSERT_TRUE(PlayUntilShown(*ui.restartPanel, 90));
+  pressNamed("SettingsButton");
+  EXPECT_TRUE(ui.settingsPanel->ActiveInHierarchy());
+  EXPECT_FALSE(ui.restartPanel->ActiveInHierarchy());
+  PressButtonOf(*ui.settingsPanel);
+  EXPECT_TRUE(ui.restartPanel->ActiveInHierarchy()) << "back to the failure";
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FALSE(Level()->IsPlaying());
+
+  PressButtonOf(*ui.restartPanel);
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  // The group is set down just short of the pad and walks onto it.
+  const float toPad = Allies().finishLinePos.z - Allies().stickmansBlue[0]->transform().Position().z;
+  Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, toPad - 0.05f));
+  ASSERT_TRUE(PlayUntilShown(*ui.endLevelPanel, 5));
+  EXPECT_FALSE(Level()->IsPlaying());
+  pressNamed("SettingsButton");
+  EXPECT_FALSE(ui.endLevelPanel->ActiveInHierarchy());
+  PressButtonOf(*ui.settingsPanel);
+  Frames(1);
+  EXPECT_TRUE(ui.endLevelPanel->ActiveInHierarchy()) << "back to the completed level";
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_FALSE(Level()->IsPlaying()) << "the won level stays stopped";
+  EXPECT_FALSE(Allies().movementEnabled);
+  PressButtonOf(*ui.endLevelPanel);
+  EXPECT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueCuesTest, ::testing::Values(3, 6, 8),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                           return "Level" + std::to_string(level.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueLevelTest, ::testing::Values(3, 6, 8),
                          [](const ::testing::TestParamInfo<int>& level) {
