@@ -34,7 +34,9 @@ float WindowFrame::StepFor(double elapsed) {
 float WindowFrame::NextDelta() {
   uint64_t now = SDL_GetPerformanceCounter();
   float step = kNominalStep;
-  if (!restartClock_)
+  // A run of a set number of frames steps like a headless run, so frame N
+  // (a screenshot, say) shows the same moment on a fast machine and a slow one.
+  if (!restartClock_ && options_.frames < 0)
     step = StepFor(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
   restartClock_ = false;
   lastCounter_ = now;
