@@ -95,6 +95,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, and its object active in the scene.
   bool IsActiveAndEnabled() const;
+  // Destroy() was called on it; it goes at the end of the frame.
+  bool IsDestroyed() const { return destroyed_; }
 
   // Starts a routine owned by this component; it runs at once up to its first
   // wait. Stopped when the component is disabled or its object deactivated or

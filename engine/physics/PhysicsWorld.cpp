@@ -360,6 +360,18 @@ Pose PhysicsWorld::GetPose(BodyId id) const {
   return s ? impl_->PoseOf(*s) : Pose{};
 }
 
+glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
+  const BodySlot* s = impl_->Find(id);
+  assert(s && "GetPosition: the body was destroyed");
+  if (!s) return glm::vec3(0.0f);
+  // Rotating a zero offset gives +0 in every component, so the body's
+  // origin is the same value PoseOf would give, to the bit.
+  if (s->kind != BodyKind::BulkStatic && s->bullet->shape.center == glm::vec3(0.0f)) {
+    return ToGlm(s->Object()->getWorldTransform().getOrigin());
+  }
+  return impl_->PoseOf(*s).position;
+}
+
 void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   Impl& w = *impl_;
   BodySlot* s = w.Find(id);

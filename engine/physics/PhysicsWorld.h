@@ -78,6 +78,9 @@ class PhysicsWorld {
   // BulkStatic bodies this refreshes that body's bounds only.
   void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
   Pose GetPose(BodyId id) const;
+  // GetPose(id).position, without working out the rotation when it is not
+  // needed (a collider centred on its body).
+  glm::vec3 GetPosition(BodyId id) const;
   // Rebuilds the collider for a new lossy scale.
   void SetScale(BodyId id, const glm::vec3& scale);
   // Bounds of the collider in world space.

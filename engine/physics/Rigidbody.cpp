@@ -36,7 +36,16 @@ void Rigidbody::Reflect(FieldBuilder<Rigidbody>& f) {
       .Field("freezeRotationZ", &Rigidbody::freezeRotationZ);
 }
 
-Collider* Rigidbody::BodyCollider() const { return GetComponent<Collider>(); }
+Collider* Rigidbody::BodyCollider() const {
+  // Components are only ever appended, so the first live collider stays the
+  // first until it is destroyed. A copied rigid body carries the original's
+  // handle: it must name a collider of this object.
+  Collider* c = collider_.Get();
+  if (c && !c->IsDestroyed() && &c->gameObject() == &gameObject()) return c;
+  c = GetComponent<Collider>();
+  collider_ = c;
+  return c;
+}
 
 void Rigidbody::OnEnable() {
   std::vector<Collider*> colliders;
@@ -75,7 +84,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
 
 glm::vec3 Rigidbody::Position() const {
   Target t = Find(*this);
-  return t ? t.world->GetPose(t.body).position : transform().Position();
+  return t ? t.world->GetPosition(t.body) : transform().Position();
 }
 
 glm::quat Rigidbody::Rotation() const {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Handle.h"
 #include "engine/physics/BodyDesc.h"
 
 namespace engine {
@@ -50,6 +51,11 @@ class Rigidbody : public Component {
   // Colliders enabled before the rigid body joined were made static: they
   // are rebuilt as its body.
   void OnEnable() override;
+
+ private:
+  // The collider BodyCollider found last; steering asks for it several
+  // times a step per body, and looking it up is a walk over the components.
+  mutable Handle<Collider> collider_;
 };
 
 }  // namespace engine

@@ -117,6 +117,24 @@ TEST_F(PhysicsComponentsTest, ACopiedColliderGetsABodyOfItsOwn) {
   EXPECT_EQ(hits.size(), 1u);
 }
 
+// The original has looked up its collider before it is copied: the copy
+// must still read its own body.
+TEST_F(PhysicsComponentsTest, ACopiedRigidbodyReadsItsOwnColliderAndPlace) {
+  GameObject& ball = scene().CreateObject("ball");
+  ball.transform().SetPosition({0, 5, 0});
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>()->useGravity = false;
+  Steps(1);
+  ASSERT_EQ(ball.GetComponent<Rigidbody>()->BodyCollider(), ball.GetComponent<SphereCollider>());
+  GameObject* copy = scene().Instantiate(ball);
+  copy->transform().SetPosition({4, 5, 0});
+  Steps(1);
+  auto* body = copy->GetComponent<Rigidbody>();
+  EXPECT_EQ(body->BodyCollider(), copy->GetComponent<SphereCollider>());
+  EXPECT_NEAR(body->Position().x, 4.0f, 1e-4f);
+  EXPECT_NEAR(ball.GetComponent<Rigidbody>()->Position().x, 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsComponentsTest, IgnoredLayersNeitherTouchNorTrigger) {
   ProjectSettings::ResetToDefaults();
   GameObject& machine = Machine({0, 0, 0});
