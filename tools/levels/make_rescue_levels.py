@@ -303,8 +303,8 @@ def barrel(i, dx, z):
                          visual("Band", (0, 0.15, 0), (0.84, 0.06, 0.84), "BarrelBand", mesh="Cylinder")]}
 
 
-def rescue_level(slot, spec):
-    pad = spec["pad"]
+def rescue_level(slot, entry):
+    pad = entry["pad"]
     start, end = -10.0, pad + 10.0
     length = end - start
     floor = {"name": "Floor", "position": at(0, (start + end) / 2, FLOOR_Y - 0.5),
@@ -314,27 +314,27 @@ def rescue_level(slot, spec):
     walls = [wall("WallLeft", -side, (start + end) / 2, 0.3, length / 2),
              wall("WallRight", side, (start + end) / 2, 0.3, length / 2),
              wall("WallBack", 0, start, side, 0.3), wall("WallFront", 0, end, side, 0.3)]
-    walls += [wall("Wall%d" % (i + 1), dx, z, hx, hz) for i, (dx, z, hx, hz) in enumerate(spec["walls"])]
-    wave_z, waves = spec["waves"]
+    walls += [wall("Wall%d" % (i + 1), dx, z, hx, hz) for i, (dx, z, hx, hz) in enumerate(entry["walls"])]
+    wave_z, waves = entry["waves"]
     children = [
         floor,
         {"name": "Walls", "children": walls},
-        allies(spec["allies"], spec["speed"]),
+        allies(entry["allies"], entry["speed"]),
         landing_pad(pad),
         {"name": "Spots", "id": "spots", "components": [{"type": "EnemySpawner", "enemyTag": "EnemyRed"}],
-         "children": [spawn_spot(i, *s) for i, s in enumerate(spec["spots"])]},
+         "children": [spawn_spot(i, *s) for i, s in enumerate(entry["spots"])]},
         {"name": "Waves", "id": "waves", "position": at(0, wave_z, CENTRE_Y),
          "components": [{"type": "EnemyWaveSpawner", "enemyWaveSpots": [
              {"enemyTag": t, "amountToSpawn": n, "amountInRow": r, "delay": d} for t, n, r, d in waves]}]},
         {"name": "Obstacles", "id": "obstacles", "components": [{"type": "ObstacleManager"}],
-         "children": [crate(i, *c) for i, c in enumerate(spec["crates"])] +
-                     [barrel(i, *b) for i, b in enumerate(spec["barrels"])]},
+         "children": [crate(i, *c) for i, c in enumerate(entry["crates"])] +
+                     [barrel(i, *b) for i, b in enumerate(entry["barrels"])]},
     ]
     write("templates/ObjectsLevel%d.json" % slot, {
         "name": "ObjectsLevel%d" % slot,
         "components": [{"type": "RescueLevelController", "allyManager": "allies", "enemySpawners": ["spots"],
                         "enemyWaveSpawner": "waves", "obstacleManager": "obstacles", "bombLauncher": "launcher",
-                        "hint": spec["hint"]}],
+                        "hint": entry["hint"]}],
         "children": children})
 
 
