@@ -21,7 +21,10 @@ std::string NewPlayer(const LevelCheckRow& r) {
 
 std::string Join(const std::vector<int>& values, char sep) {
   std::string s;
-  for (size_t i = 0; i < values.size(); ++i) s += (i ? std::string(1, sep) : "") + std::to_string(values[i]);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) s += sep;
+    s += std::to_string(values[i]);
+  }
   return s;
 }
 
