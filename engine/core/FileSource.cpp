@@ -8,23 +8,10 @@
 #include <cerrno>
 #include <limits>
 
+#include "engine/core/FileDescriptor.h"
+
 namespace engine {
 namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads to the end, or to one byte past limit: that byte tells a file that
 // grew since fstat. expected is the size fstat gave.
@@ -67,7 +54,7 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit) {
   FileRead result;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   // It is refused below, once fstat says what was opened.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.Get() < 0) {
     result.status = errno == ENOENT || errno == ENOTDIR ? FileRead::Status::Missing : FileRead::Status::Unreadable;
     if (errno == ENXIO) result.status = FileRead::Status::NotRegular;  // a socket

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "game/flow/PlayerDataFormat.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -55,22 +54,12 @@ std::string PngHeader(uint32_t width, uint32_t height) {
          std::string("\x08\x06\x00\x00\x00", 5) + be(0);
 }
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 RunResult Leafgame(const std::string& args) {
   // The timeout turns a hang into a failure instead of a stuck test run.
   const std::string command = "timeout 60 " + std::string(LEAFGAME_EXE) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return testing_support::RunCommand(command);
 }
 
 enum class Save { Kept, CarriedOn };

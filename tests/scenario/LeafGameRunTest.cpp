@@ -3,35 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "game/flow/PlayerDataFormat.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 RunResult Leafgame(const std::string& args) {
   std::string command = std::string(LEAFGAME_EXE) + " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return testing_support::RunCommand(command);
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& p) {
@@ -159,13 +148,9 @@ TEST_F(LeafGameRunTest, BadArgumentsAndUnusableAssetsFailWithAMessage) {
 TEST_F(LeafGameRunTest, WithoutAssetsTheMessageSaysWhereItLooked) {
   const std::string command = "LEAFGAME_ASSETS=/nonexistent/leaf-assets " + std::string(LEAFGAME_EXE) +
                               " --headless --frames 1 --data-dir " + data.Path().string() + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << output;
+  const RunResult r = testing_support::RunCommand(command);
+  const std::string& output = r.output;
+  EXPECT_EQ(r.status, 2) << output;
   EXPECT_NE(output.find("no assets folder found"), std::string::npos) << output;
   EXPECT_NE(output.find("/nonexistent/leaf-assets"), std::string::npos) << output;
 }
@@ -176,13 +161,9 @@ TEST_F(LeafGameRunTest, WithoutADisplayLevelOneIsPlayedHeadlessAndTheRunEnds) {
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 120 " +
                               std::string(LEAFGAME_EXE) + " --assets " + LEAFGAME_TEST_ASSETS + " --data-dir " +
                               data.Path().string() + " --log-file " + logFile().string() + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << output;
+  const RunResult r = testing_support::RunCommand(command);
+  const std::string& output = r.output;
+  EXPECT_EQ(r.status, 0) << output;
   EXPECT_NE(output.find("no display here; playing level 1 headless with the built-in player"), std::string::npos)
       << output;
   EXPECT_EQ(Saved(data.Path())->currentLevel, 2);

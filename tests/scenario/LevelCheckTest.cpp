@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,27 +12,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 RunResult Leafgame(const std::string& args) {
   std::string command = std::string(LEAFGAME_EXE) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return testing_support::RunCommand(command);
 }
 
 // One spreadsheet line, quoted cells unquoted.

@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <sstream>
+
+#include "tests/support/RunCommand.h"
 
 namespace testing_support {
 namespace {
@@ -23,16 +23,6 @@ std::string ReadLine(int fd) {
 }
 
 }  // namespace
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
 
 CollectorProcess::CollectorProcess(const std::filesystem::path& dir, CollectorOptions o) : dir_(dir) {
   std::filesystem::create_directories(dir_);
@@ -98,7 +88,7 @@ void CollectorProcess::Stop() {
 std::vector<nlohmann::json> CollectorProcess::Events() const {
   std::vector<nlohmann::json> events;
   std::istringstream lines(
-      RunCommand("python3 " + Quoted(LEAFGAME_COLLECTOR) + " dump --db " + Quoted(Database().string())));
+      RunCommand("python3 " + Quoted(LEAFGAME_COLLECTOR) + " dump --db " + Quoted(Database().string())).output);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) events.push_back(nlohmann::json::parse(line, nullptr, false));
   return events;
@@ -113,7 +103,7 @@ std::vector<nlohmann::json> CollectorProcess::Events(const std::string& service,
 }
 
 std::string CollectorProcess::Funnel() const {
-  return RunCommand("python3 " + Quoted(LEAFGAME_COLLECTOR) + " funnel --db " + Quoted(Database().string()));
+  return RunCommand("python3 " + Quoted(LEAFGAME_COLLECTOR) + " funnel --db " + Quoted(Database().string())).output;
 }
 
 int CollectorProcess::FreePort() {

@@ -59,7 +59,4 @@ class CollectorProcess {
   std::string url_;
 };
 
-// The output of a shell command.
-std::string RunCommand(const std::string& command);
-
 }  // namespace testing_support

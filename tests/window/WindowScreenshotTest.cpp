@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -26,6 +24,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/PlayerDataFormat.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -34,10 +33,7 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-struct WindowRun {
-  int status = -1;
-  std::string output;
-};
+using WindowRun = testing_support::CommandResult;
 
 WindowRun Windowed(const std::string& args, const std::string& audioDriver = "dummy") {
   // A fresh X server per run; software GL under it. Mesa's drivers keep
@@ -47,14 +43,7 @@ WindowRun Windowed(const std::string& args, const std::string& audioDriver = "du
   // test opens a sound card.
   std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=" + audioDriver + " xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(LEAFGAME_EXE) +
                         " --assets " + LEAFGAME_TEST_ASSETS + " " + args + " 2>&1";
-  WindowRun r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-  int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return testing_support::RunCommand(command);
 }
 
 bool XServerUnavailable(const WindowRun& r) {
