@@ -1,6 +1,7 @@
 #include "engine/core/EngineContext.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
