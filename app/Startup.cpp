@@ -85,19 +85,32 @@ std::string Startup::Prepare(const std::string& logFile, const std::filesystem::
   engine::Application::SetPersistentDataPath(dataDir);
   engine::Application::SetVersion(LEAFGAME_VERSION);
 
-  std::optional<std::filesystem::path> found =
-      assetsOption.empty() ? DefaultAssets() : std::optional<std::filesystem::path>(assetsOption);
+  std::optional<std::filesystem::path> found = FindAssets(assetsOption);
   if (!found) return NoAssetsMessage();
   const std::filesystem::path& assets = *found;
-  if (!UseAssets(assets))
+  if (!UseAssets(assets)) {
+    if (assets.empty()) return "unusable assets in the app's package (see the log above)";
     return "unusable assets folder '" + std::filesystem::absolute(assets).string() + "' (see the log above)";
+  }
 
   // The level check plays levels no player played: it reports nothing.
   if (analytics) PrepareServices();
   return {};
 }
 
+std::optional<std::filesystem::path> Startup::FindAssets(const std::string& option) const {
+  if (!option.empty()) return std::filesystem::path(option);
+#ifdef __ANDROID__
+  // A phone's assets are in the app's package, which has no folder: the
+  // empty root makes the installed source (SDL's) read them from there.
+  if (assetSource_) return std::filesystem::path();
+#endif
+  return DefaultAssets();
+}
+
 bool Startup::UseAssets(const std::filesystem::path& folder) const {
+  // The empty root is the package: nothing on disk to look at first.
+  if (assetSource_ && folder.empty()) return engine::Assets::Get().SetSource(assetSource_(folder));
   std::error_code ec;
   // A folder that is not there is reported by SetRoot, whatever the source.
   if (!assetSource_ || !std::filesystem::is_directory(folder, ec)) return engine::Assets::Get().SetRoot(folder);

@@ -28,8 +28,9 @@ class Startup {
   Startup& operator=(const Startup&) = delete;
 
   // Makes the source the assets are read through from the assets folder
-  // found; without one (headless runs, the level check) they are read from
-  // the plain file system. Call before Prepare.
+  // found (on a phone, without --assets, from an empty root: the app's
+  // package); without one (headless runs, the level check) they are read
+  // from the plain file system. Call before Prepare.
   using AssetSource = std::function<std::unique_ptr<const engine::FileSource>(const std::filesystem::path& folder)>;
   void ReadAssetsThrough(AssetSource make) { assetSource_ = std::move(make); }
 
@@ -44,6 +45,10 @@ class Startup {
   static void PrepareEngine(engine::Engine& engine, std::optional<uint64_t> seed);
 
  private:
+  // The assets option when given; on a phone reading through a source, the
+  // package (an empty root); else the first of AssetsCandidates that holds
+  // assets.
+  std::optional<std::filesystem::path> FindAssets(const std::string& option) const;
   bool UseAssets(const std::filesystem::path& folder) const;
   static void PrepareServices();
 

@@ -20,6 +20,7 @@
 #include "app/Startup.h"
 #include "app/WindowApp.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameController.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
   using app::Fail;
   using app::ApplyStartLevel;
   using app::Startup;
+  // The run's engine state; whatever the run installed is torn down with it,
+  // in order, before the process ends.
+  engine::ScopedEngineContext context;
   Options o;
   CLI::App cli{"leafgame: a leaf-collecting yard game"};
   cli.add_flag("--headless", o.headless, "No window: fixed 1/60 s frames, as fast as possible");

@@ -8,22 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Application.h"
+#include "bench/BenchWorld.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/Screen.h"
-#include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/SaveSystem.h"
 #include "game/leaves/LevelController.h"
 #include "game/leaves/LevelCues.h"
 #include "game/leaves/ObjectPooler.h"
@@ -31,36 +24,10 @@
 
 namespace {
 
-struct Game {
-  std::unique_ptr<engine::Engine> engine;
-  std::filesystem::path data;
-
-  explicit Game(int level) {
-    static bool once = [] {
-      game::RegisterComponents();
-      engine::Log::SetEchoToStderr(false, false);
-      return true;
-    }();
-    (void)once;
-    data = std::filesystem::temp_directory_path() / "leafgame-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::Application::SetPersistentDataPath(data);
-    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
-    game::SaveSystem::SavePlayerData({1, 1, level});
-    engine::Time::ResetForNewRun();
-    engine::Random::InitState(7);
-    engine::tween::TweenManager::Default().KillAll();
-    engine::ui::Input::Reset();
-    engine::ui::Screen::SetSize(540, 960);
-    engine = std::make_unique<engine::Engine>();
-    game::InstallSystems(*engine);
-    engine->LoadScene("MainScene");
-    engine->SetApplicationPaused(false);
+struct Game : bench::BenchWorld {
+  explicit Game(int level) : BenchWorld("leafgame-bench", level) {
+    Start();
     Frames(2);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Tick(1.0f / 60.0f);
   }
 };
 

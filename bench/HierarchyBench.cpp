@@ -11,6 +11,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -27,6 +28,7 @@ constexpr float kStep = 0.02f;  // a frame that surely holds one physics step
 // An area with `leaves` copies of the leaf template laid out on a grid under
 // it, in a scene with physics (as the game runs headless).
 struct LeafArea {
+  engine::ScopedEngineContext context;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine;
   engine::GameObject* area = nullptr;
   std::vector<engine::GameObject*> leaves;
@@ -34,12 +36,11 @@ struct LeafArea {
   LeafArea(int count, bool activate) {
     static bool once = [] {
       game::RegisterComponents();
-      engine::Log::SetEchoToStderr(false, false);
       return true;
     }();
     (void)once;
+    engine::Log::SetEchoToStderr(false, false);
     engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
-    engine::Time::ResetForNewRun();
     engine::Random::InitState(7);
     engine = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine);

@@ -9,23 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/Application.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/Screen.h"
 #include "engine/ui/UiRenderer.h"
-#include "game/RegisterComponents.h"
-#include "game/flow/SaveSystem.h"
 
 namespace {
 
@@ -39,30 +31,11 @@ class ListOnDemand : public engine::render::RenderWorld {
 
 // The largest level in the main scene with the drawing system installed;
 // frames tick with the renderer given (none: the list is only built).
-struct DrawnLevel {
-  std::unique_ptr<engine::Engine> engine;
+struct DrawnLevel : bench::BenchWorld {
   engine::ui::UiRenderer ui;
 
-  explicit DrawnLevel(engine::render::FrameRenderer* renderer, bool buildInFrame = true) {
-    static bool once = [] {
-      game::RegisterComponents();
-      engine::Log::SetEchoToStderr(false, false);
-      return true;
-    }();
-    (void)once;
-    auto data = std::filesystem::temp_directory_path() / "leafgame-render-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::Application::SetPersistentDataPath(data);
-    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
-    game::SaveSystem::SavePlayerData({1, 1, 5});
-    engine::Time::ResetForNewRun();
-    engine::Random::InitState(7);
-    engine::tween::TweenManager::Default().KillAll();
-    engine::ui::Input::Reset();
-    engine::ui::Screen::SetSize(540, 960);
-    engine = std::make_unique<engine::Engine>();
-    game::InstallSystems(*engine);
+  explicit DrawnLevel(engine::render::FrameRenderer* renderer, bool buildInFrame = true)
+      : BenchWorld("leafgame-render-bench", 5) {
     engine->AddSystemFactory([this, renderer, buildInFrame](engine::Scene& s) -> std::unique_ptr<engine::SceneSystem> {
       engine::render::RenderWorld::Sources sources;
       // The list built on demand looks the camera up once, as the window does;
@@ -81,9 +54,8 @@ struct DrawnLevel {
       if (!buildInFrame) return std::make_unique<ListOnDemand>(s, std::move(sources), renderer);
       return std::make_unique<engine::render::RenderWorld>(s, std::move(sources), renderer);
     });
-    engine->LoadScene("MainScene");
-    engine->SetApplicationPaused(false);
-    for (int i = 0; i < 3; ++i) engine->Tick(1.0f / 60.0f);
+    Start();
+    Frames(3);
     // Hold the stick so that the machine drives into the leaves.
     engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, {270, 300}});
     engine->Tick(1.0f / 60.0f);

@@ -18,14 +18,12 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Material.h"
-#include "engine/tween/TweenManager.h"
 #include "game/RegisterComponents.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/rescue/AllyManager.h"
@@ -46,14 +44,11 @@ class RescueBench {
   RescueBench() {
     static const bool registered = [] {
       game::RegisterComponents();
-      return engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
+      return true;
     }();
     (void)registered;
-    engine::render::Material::ClearShared();
-    engine::Time::ResetForNewRun();
-    engine::Time::SetTimeScale(1);
+    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
     engine::Random::InitState(42);
-    engine::tween::TweenManager::Default().KillAll();
     engine_ = std::make_unique<engine::Engine>();
     game::InstallSystems(*engine_);
     ok_ = engine_->LoadScene("RescueTest");
@@ -62,7 +57,6 @@ class RescueBench {
     scene().FindObjectOfType<game::ObjectPooler>()->itemsToPool[0].amountToPool = kEnemies;
     engine_->Tick(kFrame);
   }
-  ~RescueBench() { engine::tween::TweenManager::Default().KillAll(); }
 
   bool Ok() const { return ok_; }
   engine::Scene& scene() { return engine_->ActiveScene(); }
@@ -107,6 +101,7 @@ class RescueBench {
   }
 
  private:
+  engine::ScopedEngineContext context_;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine_;
   bool ok_ = false;
 };

@@ -9,21 +9,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/BenchWorld.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/Application.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/Screen.h"
-#include "game/RegisterComponents.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/SaveSystem.h"
 #include "game/rescue/AllyManager.h"
 #include "game/rescue/BombLauncher.h"
 #include "game/rescue/EnemiesManager.h"
@@ -35,32 +27,10 @@ constexpr int kBusiestRescueLevel = 8;
 
 // The level played until all its enemies are out; the group never turns
 // red (its enemy check is put off), so nothing ends the level.
-struct BusyRescueLevel {
-  std::unique_ptr<engine::Engine> engine;
-
-  explicit BusyRescueLevel(bool draw) {
-    static bool once = [] {
-      game::RegisterComponents();
-      engine::Log::SetEchoToStderr(false, false);
-      return true;
-    }();
-    (void)once;
-    auto data = std::filesystem::temp_directory_path() / "leafgame-rescue-bench";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::Application::SetPersistentDataPath(data);
-    engine::Assets::Get().SetRoot(LEAFGAME_ASSETS_DIR);
-    game::SaveSystem::SavePlayerData({1, 1, kBusiestRescueLevel});
-    engine::Time::ResetForNewRun();
-    engine::Random::InitState(7);
-    engine::tween::TweenManager::Default().KillAll();
-    engine::ui::Input::Reset();
-    engine::ui::Screen::SetSize(540, 960);
-    engine = std::make_unique<engine::Engine>();
-    game::InstallSystems(*engine);
+struct BusyRescueLevel : bench::BenchWorld {
+  explicit BusyRescueLevel(bool draw) : BenchWorld("leafgame-rescue-bench", kBusiestRescueLevel) {
     if (draw) InstallDrawList();
-    engine->LoadScene("MainScene");
-    engine->SetApplicationPaused(false);
+    Start();
     Frames(3);
     engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, {270, 300}});
     Frames(1);
@@ -83,9 +53,6 @@ struct BusyRescueLevel {
       };
       return std::make_unique<engine::render::RenderWorld>(s, std::move(sources), nullptr);
     });
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine->Tick(1.0f / 60.0f);
   }
   game::RescueLevelController& Level() const { return *game::LevelManager::Instance->CurrentRescueLevel(); }
   game::AllyManager& Group() const { return *Level().allyManager; }

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -43,7 +44,6 @@ class Arena {
       return true;
     }();
     (void)registered;
-    engine::Time::ResetForNewRun();
     engine::Random::InitState(42);
     engine_ = std::make_unique<engine::Engine>();
     engine::InstallPhysics(*engine_);
@@ -110,6 +110,7 @@ class Arena {
     o.SetActive(true);
   }
 
+  engine::ScopedEngineContext context_;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine_;
   engine::GameObject* target_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <glm/gtc/noise.hpp>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Scene.h"
@@ -38,9 +39,11 @@ glm::quat VirtualCamera::ViewRotation() const {
 
 namespace {
 // Per scene, so that a scene being built in the background keeps its own.
+struct CameraRegistry {
+  std::vector<std::pair<const Scene*, std::vector<VirtualCamera*>>> scenes;
+};
 std::vector<std::pair<const Scene*, std::vector<VirtualCamera*>>>& Registry() {
-  static std::vector<std::pair<const Scene*, std::vector<VirtualCamera*>>> registry;
-  return registry;
+  return EngineContext::Current().Get<CameraRegistry>().scenes;
 }
 std::vector<VirtualCamera*>& ListOf(const Scene& scene) {
   for (auto& [s, list] : Registry())

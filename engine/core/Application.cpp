@@ -2,16 +2,18 @@
 
 #include <utility>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
-std::filesystem::path& DataPath() {
-  static std::filesystem::path path = std::filesystem::current_path();
-  return path;
-}
-std::string& VersionString() {
-  static std::string version = "0.1.0";
-  return version;
-}
+struct AppState {
+  std::filesystem::path dataPath = std::filesystem::current_path();
+  std::string version = "0.1.0";
+};
+
+AppState& S() { return EngineContext::Current().Get<AppState>(); }
+std::filesystem::path& DataPath() { return S().dataPath; }
+std::string& VersionString() { return S().version; }
 }  // namespace
 
 const std::filesystem::path& Application::PersistentDataPath() { return DataPath(); }

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Document.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mesh.h"
@@ -51,10 +52,7 @@ bool Assets::IsPlainName(std::string_view name) {
   return true;
 }
 
-Assets& Assets::Get() {
-  static Assets assets;
-  return assets;
-}
+Assets& Assets::Get() { return EngineContext::Current().Get<Assets>(); }
 
 bool Assets::SetRoot(const std::filesystem::path& root) {
   std::error_code ec;

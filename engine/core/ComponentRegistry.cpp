@@ -5,6 +5,8 @@
 
 namespace engine {
 namespace {
+// Component types register before any scene exists: program metadata, the
+// same for every engine context, so the map is process-wide.
 std::unordered_map<std::string, ComponentType*>& Types() {
   static std::unordered_map<std::string, ComponentType*> types;
   return types;

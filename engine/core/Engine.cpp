@@ -1,26 +1,35 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
-Engine* gCurrent = nullptr;
+struct CurrentEngine {
+  Engine* engine = nullptr;
+};
+Engine*& CurrentOf(EngineContext& context) { return context.Get<CurrentEngine>().engine; }
 // Beyond this many steps in one frame the loop drops time rather than
 // falling further behind.
 constexpr int kMaxStepsPerFrame = 8;
 }  // namespace
 
-Engine::Engine() { gCurrent = this; }
+Engine::Engine() : context_(&EngineContext::Current()) { CurrentOf(*context_) = this; }
 
 Engine::~Engine() {
+  // The scenes' objects leave the handle table they joined, even when
+  // another context is current now.
+  EngineContext* before = &EngineContext::Current();
+  EngineContext::SetCurrent(context_);
   loads_.clear();
   pending_.reset();
   scene_.reset();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (CurrentOf(*context_) == this) CurrentOf(*context_) = nullptr;
+  EngineContext::SetCurrent(before);
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() { return CurrentOf(EngineContext::Current()); }
 
 void Engine::AddSystemFactory(SystemFactory factory) { factories_.push_back(std::move(factory)); }
 

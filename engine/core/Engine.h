@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class EngineContext;
+
 // The frame loop. One frame of Tick runs, in this order:
 //   1. input (systems' BeginFrame)
 //   2. physics steps of 0.02 s game time while the accumulator allows, each:
@@ -34,7 +36,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of the running game (the last one constructed).
+  // The engine of the running game: the last one constructed under the
+  // current engine context. An engine keeps the context it was made in and
+  // must be destroyed before it.
   static Engine* Current();
 
   // Every scene made from now on gets one system from each factory, in
@@ -73,6 +77,7 @@ class Engine {
   void ApplyPendingSwitch();
   void AdvanceLoads();
 
+  EngineContext* context_;
   std::vector<SystemFactory> factories_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> pending_;

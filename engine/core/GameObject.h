@@ -112,7 +112,9 @@ class GameObject final : public Object {
 
 namespace component_detail {
 // Whether a component is a T, answered by dynamic_cast once per component
-// type and remembered: lookups run per leaf in layouts of thousands.
+// type and remembered: lookups run per leaf in layouts of thousands. What a
+// type is does not change between engine contexts, so the list is
+// process-wide.
 template <class T>
 T* As(Component& c) {
   if constexpr (std::is_base_of_v<Component, T>) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
@@ -10,8 +12,11 @@ struct Slot {
   uint32_t generation = 1;
 };
 
-// One table for the process. Slot 0 is never used, so a zero id is "none".
+// One table per engine context. Slot 0 is never used, so a zero id is "none".
 struct HandleTable {
+  // Other states' destructors destroy objects, which leave this table.
+  static constexpr bool kOutlivesOtherStates = true;
+
   std::vector<Slot> slots{Slot{}};
   std::vector<uint32_t> freeList;
 
@@ -28,7 +33,10 @@ struct HandleTable {
     return {index, slots[index].generation};
   }
 
-  void Remove(HandleId id) {
+  void Remove(HandleId id, const Object* object) {
+    assert(id.index < slots.size() && slots[id.index].object == object &&
+           "an object is destroyed under another engine context than the one it was made in");
+    (void)object;
     Slot& slot = slots[id.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
@@ -36,17 +44,13 @@ struct HandleTable {
   }
 };
 
-// Never destroyed: objects held by other statics may go after main().
-HandleTable& Table() {
-  static HandleTable* table = new HandleTable;
-  return *table;
-}
+HandleTable& Table() { return EngineContext::Current().Get<HandleTable>(); }
 
 }  // namespace
 
 Object::Object() : id_(Table().Add(this)) {}
 Object::Object(const Object&) : id_(Table().Add(this)) {}
-Object::~Object() { Table().Remove(id_); }
+Object::~Object() { Table().Remove(id_, this); }
 
 Object* Object::Resolve(HandleId id) {
   HandleTable& t = Table();

@@ -20,8 +20,9 @@ struct HandleId {
   }
 };
 
-// Base of everything a handle can point at. Registers itself in the global
-// handle table for its whole life; copies get an identity of their own.
+// Base of everything a handle can point at. Registers itself in the current
+// engine context's handle table for its whole life (and must be destroyed
+// under that context); copies get an identity of their own.
 class Object {
  public:
   Object();

@@ -4,10 +4,15 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
 struct LogState {
+  // Other states' destructors may still log.
+  static constexpr bool kOutlivesOtherStates = true;
+
   std::mutex mutex;
   std::vector<std::pair<int, Log::Sink>> sinks;
   int nextId = 1;
@@ -15,10 +20,19 @@ struct LogState {
   bool echoProblems = true;
 };
 
-// Never destroyed, so that destructors running after main() may still log.
-LogState& State() {
-  static LogState* state = new LogState;
-  return *state;
+LogState& State(EngineContext& context) { return context.Get<LogState>(); }
+LogState& State() { return State(EngineContext::Current()); }
+
+int AddSinkTo(LogState& s, Log::Sink sink) {
+  std::lock_guard lock(s.mutex);
+  int id = s.nextId++;
+  s.sinks.emplace_back(id, std::move(sink));
+  return id;
+}
+
+void RemoveSinkFrom(LogState& s, int id) {
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.sinks, [id](const auto& p) { return p.first == id; });
 }
 
 const char* LevelTag(LogLevel level) {
@@ -45,19 +59,9 @@ void Log::Write(LogLevel level, std::string_view text) {
   for (auto& [id, sink] : s.sinks) sink(entry);
 }
 
-int Log::AddSink(Sink sink) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  int id = s.nextId++;
-  s.sinks.emplace_back(id, std::move(sink));
-  return id;
-}
+int Log::AddSink(Sink sink) { return AddSinkTo(State(), std::move(sink)); }
 
-void Log::RemoveSink(int id) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  std::erase_if(s.sinks, [id](const auto& p) { return p.first == id; });
-}
+void Log::RemoveSink(int id) { RemoveSinkFrom(State(), id); }
 
 void Log::SetEchoToStderr(bool info, bool problems) {
   LogState& s = State();
@@ -67,11 +71,13 @@ void Log::SetEchoToStderr(bool info, bool problems) {
 }
 
 // The recorder's sink runs under the log's mutex, so entries_ is only touched
-// while that lock is held or after the sink is removed.
+// while that lock is held or after the sink is removed. It leaves the log of
+// the context it joined, whichever is current when it goes.
 LogRecorder::LogRecorder()
-    : sinkId_(Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); })) {}
+    : context_(&EngineContext::Current()),
+      sinkId_(AddSinkTo(State(*context_), [this](const LogEntry& e) { entries_.push_back(e); })) {}
 
-LogRecorder::~LogRecorder() { Log::RemoveSink(sinkId_); }
+LogRecorder::~LogRecorder() { RemoveSinkFrom(State(*context_), sinkId_); }
 
 std::vector<std::string> LogRecorder::Lines() const {
   std::vector<std::string> out;

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class EngineContext;
+
 enum class LogLevel { Info, Warning, Error };
 
 struct LogEntry {
@@ -16,6 +18,7 @@ struct LogEntry {
 
 // The engine log. Lines are kept exactly as given; sinks (a file, stderr, a
 // test recorder) receive every line synchronously on the calling thread.
+// Sinks and echo settings belong to the current engine context.
 // Thread-safe: the analytics sender and the scene loader may log from their
 // worker threads.
 class Log {
@@ -34,7 +37,8 @@ class Log {
   static void SetEchoToStderr(bool info, bool problems);
 };
 
-// Collects every line logged while it lives. For tests and tools.
+// Collects every line logged to the current engine context's log while it
+// lives. For tests and tools.
 class LogRecorder {
  public:
   LogRecorder();
@@ -50,6 +54,7 @@ class LogRecorder {
   void Clear();
 
  private:
+  EngineContext* context_;
   int sinkId_;
   std::vector<LogEntry> entries_;
 };

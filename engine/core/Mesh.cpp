@@ -7,6 +7,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
@@ -141,28 +143,40 @@ Mesh Build(const std::string& name) {
   return {};
 }
 
-// Built-in meshes are made on first use; registered ones replace them.
-std::map<std::string, std::shared_ptr<const Mesh>>& Store() {
-  static std::map<std::string, std::shared_ptr<const Mesh>> store;
-  return store;
+using MeshMap = std::map<std::string, std::shared_ptr<const Mesh>>;
+
+// Meshes the program registers at start-up, next to its component types:
+// program data, the same for every engine context, so they stay
+// process-wide.
+MeshMap& Registered() {
+  static MeshMap registered;
+  return registered;
 }
+
+// Built-in meshes made so far, per context: made on first use, freed with it.
+struct BuiltInMeshes {
+  MeshMap made;
+};
+MeshMap& Made() { return EngineContext::Current().Get<BuiltInMeshes>().made; }
 
 }  // namespace
 
 std::shared_ptr<const Mesh> Mesh::BuiltIn(const std::string& name) {
-  auto it = Store().find(name);
-  if (it != Store().end()) return it->second;
+  // A registered mesh replaces a built-in one of the same name.
+  if (auto it = Registered().find(name); it != Registered().end()) return it->second;
+  MeshMap& made = Made();
+  if (auto it = made.find(name); it != made.end()) return it->second;
   Mesh m = Build(name);
   if (m.vertices.empty()) return nullptr;
   m.name = name;
   auto shared = std::make_shared<const Mesh>(std::move(m));
-  Store()[name] = shared;
+  made[name] = shared;
   return shared;
 }
 
 void Mesh::Register(std::shared_ptr<const Mesh> mesh) {
   assert(mesh && !mesh->name.empty() && "Mesh::Register needs a mesh with the name documents use for it");
-  Store()[mesh->name] = std::move(mesh);
+  Registered()[mesh->name] = std::move(mesh);
 }
 
 }  // namespace engine

@@ -4,29 +4,30 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
+using LayerNames = std::array<std::string, ProjectSettings::kLayerCount>;
+
+LayerNames DefaultLayers() {
+  LayerNames layers;
+  layers[0] = "Default";
+  layers[1] = "TransparentFX";
+  layers[2] = "Ignore Raycast";
+  layers[4] = "Water";
+  layers[5] = "UI";
+  return layers;
+}
+
+// The built-in tags and layers until a project's settings replace them.
 struct Tables {
-  std::vector<std::string> tags;
-  std::array<std::string, ProjectSettings::kLayerCount> layers;
+  std::vector<std::string> tags = {"Untagged", "MainCamera"};
+  LayerNames layers = DefaultLayers();
 };
 
-Tables MakeDefaults() {
-  Tables t;
-  t.tags = {"Untagged", "MainCamera"};
-  t.layers[0] = "Default";
-  t.layers[1] = "TransparentFX";
-  t.layers[2] = "Ignore Raycast";
-  t.layers[4] = "Water";
-  t.layers[5] = "UI";
-  return t;
-}
-
-Tables& T() {
-  static Tables tables = MakeDefaults();
-  return tables;
-}
+Tables& T() { return EngineContext::Current().Get<Tables>(); }
 
 }  // namespace
 
@@ -37,7 +38,7 @@ void ProjectSettings::Set(std::vector<std::string> tags, std::array<std::string,
   T().layers = std::move(layers);
 }
 
-void ProjectSettings::ResetToDefaults() { T() = MakeDefaults(); }
+void ProjectSettings::ResetToDefaults() { T() = Tables{}; }
 
 int ProjectSettings::TagIndex(std::string_view tag) {
   const auto& tags = T().tags;

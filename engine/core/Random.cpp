@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
@@ -34,10 +36,7 @@ struct Generator {
   }
 };
 
-Generator& Gen() {
-  static Generator g;
-  return g;
-}
+Generator& Gen() { return EngineContext::Current().Get<Generator>(); }
 
 }  // namespace
 

@@ -55,11 +55,11 @@ void CollectObjectNames(const Json& object, std::set<std::string>& out) {
     for (const Json& child : *ch) CollectObjectNames(child, out);
 }
 
-std::optional<Json> ReadDocument(const std::string& file, std::string& error) {
-  FileRead read = Assets::Get().Read(file);
+std::optional<Json> ReadDocument(const Assets& assets, const std::string& file, std::string& error) {
+  FileRead read = assets.Read(file);
   if (!read.Ok()) {
     error = file + ": " +
-            (read.status == FileRead::Status::Missing ? "file not found in " + Assets::Get().Root().string()
+            (read.status == FileRead::Status::Missing ? "file not found in " + assets.Root().string()
                                                       : read.Problem(Assets::kMaxFileSize));
     return std::nullopt;
   }
@@ -79,16 +79,18 @@ SceneLoadOperation::SceneLoadOperation(std::string sceneName)
     return;
   }
   file_ = "scenes/" + sceneName_ + ".json";
-  worker_ = std::jthread([this](std::stop_token stop) { Read(std::move(stop)); });
+  // The worker reads the assets of the engine context that started the load,
+  // whichever is current meanwhile.
+  worker_ = std::jthread([this, &assets = Assets::Get()](std::stop_token stop) { Read(std::move(stop), assets); });
 }
 
 SceneLoadOperation::~SceneLoadOperation() = default;
 
 // Worker thread. Only files, JSON and pixels here: nothing that registers
 // handles or lives in a scene.
-void SceneLoadOperation::Read(std::stop_token stop) {
+void SceneLoadOperation::Read(std::stop_token stop, const Assets& assets) {
   ReadAhead& out = *readAhead_;
-  out.scene = ReadDocument(file_, out.error);
+  out.scene = ReadDocument(assets, file_, out.error);
   if (out.scene) {
     progress_ = kSceneDocumentShare;
     std::set<std::string> seen;
@@ -100,7 +102,7 @@ void SceneLoadOperation::Read(std::stop_token stop) {
       std::string name = std::move(queue.front());
       queue.pop_front();
       std::string ignored;
-      if (auto t = ReadDocument("templates/" + name + ".json", ignored)) {
+      if (auto t = ReadDocument(assets, "templates/" + name + ".json", ignored)) {
         // A template may name further templates and images of its own.
         std::set<std::string> more;
         CollectObjectNames(*t, more);
@@ -108,7 +110,7 @@ void SceneLoadOperation::Read(std::stop_token stop) {
           if (seen.insert(m).second) queue.push_back(m);
         out.templates.emplace_back(name, std::move(*t));
       }
-      if (auto bytes = Assets::Get().ReadFile("images/" + name + ".png")) {
+      if (auto bytes = assets.ReadFile("images/" + name + ".png")) {
         Image image = Image::Decode(name, bytes->data(), bytes->size(), ignored);
         if (image.Width() > 0) out.images.push_back(std::move(image));
       }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Assets;
 class Engine;
 class GameObject;
 class LoadContext;
@@ -74,7 +75,7 @@ class SceneLoadOperation final : public BackgroundLoad {
   enum class Stage { Reading, Building, Ready, Done, Failed };
   struct ReadAhead;
 
-  void Read(std::stop_token stop);
+  void Read(std::stop_token stop, const Assets& assets);
   bool BeginBuilding(Engine& engine);
   bool BuildSlice();
   void Activate(Engine& engine);

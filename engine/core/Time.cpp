@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
@@ -16,11 +18,9 @@ struct TimeState {
   bool inFixed = false;
 };
 
-TimeState& S() {
-  static TimeState state;
-  return state;
-}
+TimeState& S() { return EngineContext::Current().Get<TimeState>(); }
 
+// The process's start: real time is the machine's, not a context's.
 const std::chrono::steady_clock::time_point kStart = std::chrono::steady_clock::now();
 
 }  // namespace

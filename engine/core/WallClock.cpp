@@ -5,6 +5,8 @@
 #include <mutex>
 #include <ratio>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 
@@ -22,10 +24,7 @@ struct PinnedClock {
   std::optional<WallClock::TimePoint> moment;
 };
 
-PinnedClock& Pinned() {
-  static PinnedClock pinned;
-  return pinned;
-}
+PinnedClock& Pinned() { return EngineContext::Current().Get<PinnedClock>(); }
 
 // Ticks since the Unix epoch as a clock duration, clamped to its range. The
 // system clock counts nanoseconds with libstdc++ and microseconds with

@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -13,10 +14,14 @@
 namespace engine {
 namespace {
 
-physics::LayerMatrix& ProjectLayers() {
-  static physics::LayerMatrix matrix;
-  return matrix;
-}
+struct PhysicsState {
+  physics::LayerMatrix layers;
+  // Dispatch never nests, so one scratch list serves every call.
+  std::vector<Component*> receivers;
+};
+PhysicsState& S() { return EngineContext::Current().Get<PhysicsState>(); }
+
+physics::LayerMatrix& ProjectLayers() { return S().layers; }
 
 PhysicsSystem* ActiveSystem() {
   Engine* e = Engine::Current();
@@ -47,9 +52,8 @@ void ForReceivers(Collider& c, F&& f) {
 
 template <class F>
 void ForRunning(GameObject& o, F&& f) {
-  // Copied first: a handler may add or remove components. Dispatch never
-  // nests, so one scratch list serves every call.
-  static std::vector<Component*> list;
+  // Copied first: a handler may add or remove components.
+  std::vector<Component*>& list = S().receivers;
   list.clear();
   for (const auto& c : o.Components()) list.push_back(c.get());
   for (Component* c : list)

@@ -1,17 +1,17 @@
 #include "engine/platform/Audio.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Haptics.h"
 
 namespace engine::platform {
 namespace {
-std::unique_ptr<AudioOutput>& AudioSlot() {
-  static std::unique_ptr<AudioOutput> slot;
-  return slot;
-}
-std::unique_ptr<HapticsOutput>& HapticsSlot() {
-  static std::unique_ptr<HapticsOutput> slot;
-  return slot;
-}
+struct Outputs {
+  std::unique_ptr<AudioOutput> audio;
+  std::unique_ptr<HapticsOutput> haptics;
+};
+Outputs& S() { return EngineContext::Current().Get<Outputs>(); }
+std::unique_ptr<AudioOutput>& AudioSlot() { return S().audio; }
+std::unique_ptr<HapticsOutput>& HapticsSlot() { return S().haptics; }
 }  // namespace
 
 AudioOutput* Audio::Output() { return AudioSlot().get(); }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Assets.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace engine::render {
@@ -29,9 +30,11 @@ bool ColorProperties::Has(std::string_view name) const {
 }
 
 namespace {
+struct SharedMaterials {
+  std::map<std::string, std::shared_ptr<Material>, std::less<>> cache;
+};
 std::map<std::string, std::shared_ptr<Material>, std::less<>>& Cache() {
-  static std::map<std::string, std::shared_ptr<Material>, std::less<>> cache;
-  return cache;
+  return EngineContext::Current().Get<SharedMaterials>().cache;
 }
 
 void Define(Material& m, const nlohmann::json& props) {

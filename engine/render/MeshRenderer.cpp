@@ -62,7 +62,7 @@ Color MeshRenderer::EffectiveColor(std::string_view property) const {
 }
 
 uint32_t CombineStaticBatches(GameObject& root) {
-  static uint32_t nextId = 1;
+  static uint32_t nextId = 1;  // ids only need to differ: process-wide
   uint32_t id = nextId++;
   std::vector<MeshRenderer*> renderers;
   root.GetComponentsInChildren(renderers);

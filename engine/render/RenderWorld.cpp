@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -30,9 +31,11 @@ namespace {
 // The drawing systems alive, by scene. Renderers look theirs up on every
 // enable and disable, thousands of times in a leaf layout; headless runs
 // have none, and the lookup must cost them nothing.
+struct DrawingSystems {
+  std::vector<std::pair<const Scene*, RenderWorld*>> worlds;
+};
 std::vector<std::pair<const Scene*, RenderWorld*>>& Worlds() {
-  static std::vector<std::pair<const Scene*, RenderWorld*>> worlds;
-  return worlds;
+  return EngineContext::Current().Get<DrawingSystems>().worlds;
 }
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace engine::render {
 namespace {
 
 uint64_t NextSerial() {
-  static std::atomic<uint64_t> next{1};
+  static std::atomic<uint64_t> next{1};  // serials only need to differ: process-wide
   return next++;
 }
 

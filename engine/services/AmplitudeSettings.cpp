@@ -2,16 +2,17 @@
 
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/services/SettingsFile.h"
 
 namespace engine::services {
 namespace {
 
-std::string& Project() {
-  static std::string key;
-  return key;
-}
+struct ProjectKey {
+  std::string key;
+};
+std::string& Project() { return EngineContext::Current().Get<ProjectKey>().key; }
 
 }  // namespace
 

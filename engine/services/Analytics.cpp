@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace engine::services {
@@ -14,10 +15,7 @@ struct InstalledClient {
   bool initialized = false;
 };
 
-InstalledClient& Installed() {
-  static InstalledClient installed;
-  return installed;
-}
+InstalledClient& Installed() { return EngineContext::Current().Get<InstalledClient>(); }
 
 }  // namespace
 

@@ -2,13 +2,15 @@
 
 #include "engine/services/SocialClient.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace engine::services {
 namespace {
 
-std::unique_ptr<SocialClient>& Installed() {
-  static std::unique_ptr<SocialClient> client;
-  return client;
-}
+struct InstalledSocial {
+  std::unique_ptr<SocialClient> client;
+};
+std::unique_ptr<SocialClient>& Installed() { return EngineContext::Current().Get<InstalledSocial>().client; }
 
 }  // namespace
 

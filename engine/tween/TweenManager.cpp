@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/tween/EulerRotation.h"
 #include "engine/tween/TweenNode.h"
@@ -73,10 +74,13 @@ class TweenManager::BusyScope {
   TweenManager& manager_;
 };
 
-TweenManager& TweenManager::Default() {
-  static TweenManager* manager = new TweenManager();
-  return *manager;
-}
+namespace {
+struct DefaultTweens {
+  TweenManager manager;
+};
+}  // namespace
+
+TweenManager& TweenManager::Default() { return EngineContext::Current().Get<DefaultTweens>().manager; }
 
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;

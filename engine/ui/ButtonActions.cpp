@@ -7,6 +7,8 @@ namespace engine::ui {
 namespace {
 using Key = std::pair<std::string, std::string>;
 
+// Registered at start-up with the component types: program data, the same
+// for every engine context, so process-wide.
 std::map<Key, std::function<bool(GameObject&)>>& Actions() {
   static std::map<Key, std::function<bool(GameObject&)>> actions;
   return actions;

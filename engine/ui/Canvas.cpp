@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -15,11 +16,12 @@ namespace {
 
 // Enabled canvases of every scene, found without walking whole scenes (a
 // leaf level holds thousands of objects and only a few canvases).
-std::vector<Handle<Canvas>>& EnabledCanvases() {
-  static std::vector<Handle<Canvas>> canvases;
-  return canvases;
-}
+struct Canvases {
+  std::vector<Handle<Canvas>> enabled;
+};
+std::vector<Handle<Canvas>>& EnabledCanvases() { return EngineContext::Current().Get<Canvases>().enabled; }
 
+// Only orders enables: process-wide, like an id counter.
 uint64_t gEnableSeq = 0;
 
 void RefreshSubtree(const GameObject& o) {

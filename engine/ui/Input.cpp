@@ -5,6 +5,8 @@
 #include <deque>
 #include <optional>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine::ui {
 namespace {
 
@@ -18,10 +20,7 @@ struct State {
   glm::vec2 mousePosition{0};
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return EngineContext::Current().Get<State>(); }
 
 bool IsOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 

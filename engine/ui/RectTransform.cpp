@@ -8,6 +8,9 @@
 
 namespace engine::ui {
 namespace {
+// Only ever grows, so a rect can tell that something changed since it laid
+// itself out; process-wide like an id counter (a change in one engine
+// context costs another a needless layout at most).
 uint64_t gLayoutEpoch = 1;
 }  // namespace
 

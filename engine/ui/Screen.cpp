@@ -2,20 +2,24 @@
 
 #include <cassert>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine::ui {
 namespace {
-int gWidth = 540;
-int gHeight = 960;
+struct ScreenSize {
+  int width = 540;
+  int height = 960;
+};
+ScreenSize& S() { return EngineContext::Current().Get<ScreenSize>(); }
 }  // namespace
 
-int Screen::Width() { return gWidth; }
-int Screen::Height() { return gHeight; }
-glm::vec2 Screen::Size() { return {static_cast<float>(gWidth), static_cast<float>(gHeight)}; }
+int Screen::Width() { return S().width; }
+int Screen::Height() { return S().height; }
+glm::vec2 Screen::Size() { return {static_cast<float>(S().width), static_cast<float>(S().height)}; }
 
 void Screen::SetSize(int width, int height) {
   assert(width > 0 && height > 0 && "Screen::SetSize takes the drawable size in pixels, both positive");
-  gWidth = width;
-  gHeight = height;
+  S() = {width, height};
 }
 
 }  // namespace engine::ui

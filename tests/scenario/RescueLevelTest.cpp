@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -56,10 +57,7 @@ const glm::vec2 kTouch(270, 300);  // on the joystick's touch area
 class RescueLevelTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    engine::Time::ResetForNewRun();
     engine::Random::InitState(7);
-    Input::Reset();
-    engine::ui::Screen::SetSize(540, 960);
     engine::Application::SetPersistentDataPath(dir.Path());
     ASSERT_TRUE(engine::Assets::Get().SetRoot(LEAFGAME_TEST_ASSETS));
     AnalyticsClientOptions options;
@@ -76,11 +74,7 @@ class RescueLevelTest : public ::testing::TestWithParam<int> {
     Frames(10);
     ASSERT_NE(Level(), nullptr) << "level " << GetParam() << " is a rescue level";
   }
-  void TearDown() override {
-    Input::Reset();
-    engine::Time::SetTimeScale(1);
-    Analytics::Uninstall();
-  }
+  void TearDown() override { Analytics::Uninstall(); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Tick(1.0f / 60);
@@ -127,6 +121,7 @@ class RescueLevelTest : public ::testing::TestWithParam<int> {
     return n;
   }
 
+  engine::ScopedEngineContext context;  // first: the run lives in it
   testing_support::TempDir dir;
   engine::Engine engine;
   engine::LogRecorder log;

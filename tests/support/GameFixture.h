@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,8 +24,10 @@
 namespace testing_support {
 
 // The game, headless, on the project's real assets and a fresh data
-// directory. Speaks in the game's verbs: load the main scene, advance frames
-// or seconds, touch and drag, read the log.
+// directory, in an engine context of its own (time, input, tweens, the
+// shared materials and the rest start fresh and go with the test). Speaks in
+// the game's verbs: load the main scene, advance frames or seconds, touch and
+// drag, read the log.
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,23 +39,13 @@ class GameFixture : public ::testing::Test {
     const char* assets = std::getenv("LEAFGAME_ASSETS");
     if (!assets || !*assets) assets = LEAFGAME_TEST_ASSETS;
     ASSERT_TRUE(engine::Assets::Get().SetRoot(assets));
-    engine::render::Material::ClearShared();
     engine::Application::SetPersistentDataPath(data.Path());
-    engine::Time::ResetForNewRun();
-    engine::Time::SetTimeScale(1);
     engine::Random::InitState(1234);
-    engine::tween::TweenManager::Default().KillAll();
-    engine::ui::Input::Reset();
-    engine::ui::Screen::SetSize(540, 960);
     engine = std::make_unique<engine::Engine>();
     game::InstallSystems(*engine);
   }
 
-  void TearDown() override {
-    engine.reset();
-    engine::tween::TweenManager::Default().KillAll();
-    engine::WallClock::SetForTesting(std::nullopt);
-  }
+  void TearDown() override { engine.reset(); }
 
   // Loads the main scene and reports the start-up resume, as the app does.
   void StartGame() {
@@ -76,6 +69,7 @@ class GameFixture : public ::testing::Test {
     Frames(1);
   }
 
+  engine::ScopedEngineContext context;  // first: everything below lives in it
   TempDir data;
   engine::LogRecorder log;
   std::unique_ptr<engine::Engine> engine;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Time.h"
@@ -147,6 +148,18 @@ TEST_F(PhysicsComponentsTest, IgnoredLayersNeitherTouchNorTrigger) {
   Physics::IgnoreLayerCollision(8, 9, false);
   Steps(3);
   EXPECT_EQ(log->seen.size(), 1u);
+}
+
+TEST(PhysicsLayersTest, EachEngineContextHasItsOwnLayerCollisions) {
+  ScopedEngineContext first;
+  Physics::IgnoreLayerCollision(8, 9);
+  {
+    ScopedEngineContext second;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+    Physics::IgnoreLayerCollision(3, 4);
+  }
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4));
 }
 
 TEST_F(PhysicsComponentsTest, ADynamicBodyFallsOntoTheGroundAndItsTransformFollows) {

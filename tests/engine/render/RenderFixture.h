@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Scene.h"
@@ -16,12 +17,12 @@
 
 namespace engine::render {
 
-// A scene with a drawing system and no GPU: frames build the draw list,
-// which tests read. The camera sits at the origin looking along +Z.
+// A scene with a drawing system and no GPU, in an engine context of its own:
+// frames build the draw list, which tests read. The camera sits at the
+// origin looking along +Z.
 class RenderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::ResetForNewRun();
     engine.AddSystemFactory([](Scene& s) -> std::unique_ptr<SceneSystem> {
       RenderWorld::Sources sources;
       sources.camera = [](Scene&, CameraView& view) {
@@ -64,6 +65,7 @@ class RenderFixture : public ::testing::Test {
     return area;
   }
 
+  ScopedEngineContext context;  // before the engine: the scene lives in it
   Engine engine;
 };
 

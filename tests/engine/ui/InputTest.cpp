@@ -1,5 +1,6 @@
 #include "engine/ui/Input.h"
 
+#include "engine/core/EngineContext.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::ui {
@@ -67,6 +68,21 @@ TEST_F(InputTest, APressAndReleaseWithinOneFrameArePolledOverTwoFrames) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
   EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began) << "queued after the release, so it waited with it";
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(InputTest, AnotherEngineContextHasItsOwnTouchesAndScreen) {
+  Down({100, 200});
+  {
+    ScopedEngineContext other;
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Screen::Size(), glm::vec2(540, 960)) << "a fresh context's screen";
+    Input::QueuePointer({5, PointerPhase::Down, {1, 1}});
+  }
+  Frame();
+  ASSERT_EQ(Input::TouchCount(), 1) << "the other context's queued finger stayed there";
+  EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(100, 200));
+  EXPECT_EQ(Screen::Width(), 1080);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -16,18 +17,16 @@
 namespace engine::ui {
 
 // A scene with the UI installed on a 1080 x 1920 screen (canvas scale 1, so
-// canvas units are pixels unless a test changes the screen), and verbs to
-// build panels and to touch the screen through the real input path.
+// canvas units are pixels unless a test changes the screen), in an engine
+// context of its own, and verbs to build panels and to touch the screen
+// through the real input path.
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::ResetForNewRun();
-    Input::Reset();
     Screen::SetSize(1080, 1920);
     InstallUi(engine);
     engine.ResetScene("ui");
   }
-  void TearDown() override { Input::Reset(); }
 
   Scene& scene() { return engine.ActiveScene(); }
   void Frame() { engine.Tick(1.0f / 60); }
@@ -60,6 +59,7 @@ class UiFixture : public ::testing::Test {
     Frame();
   }
 
+  ScopedEngineContext context;  // before the engine: the scene lives in it
   Engine engine;
 };
 

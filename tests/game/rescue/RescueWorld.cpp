@@ -6,8 +6,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Material.h"
-#include "engine/tween/TweenManager.h"
 #include "game/RegisterComponents.h"
 #include "game/flow/GameController.h"
 #include "game/leaves/ObjectPooler.h"
@@ -44,11 +42,7 @@ void RescueWorld::SetUp() {
   const char* assets = std::getenv("LEAFGAME_ASSETS");
   if (!assets || !*assets) assets = LEAFGAME_TEST_ASSETS;
   ASSERT_TRUE(engine::Assets::Get().SetRoot(assets));
-  engine::render::Material::ClearShared();
-  engine::Time::ResetForNewRun();
-  engine::Time::SetTimeScale(1);
   engine::Random::InitState(7);
-  engine::tween::TweenManager::Default().KillAll();
   eventsHandler_ = game::GameController::OnGameEvent.Add([this](game::GameEvent e) { events.push_back(e); });
   engine = std::make_unique<engine::Engine>();
   game::InstallSystems(*engine);
@@ -59,7 +53,6 @@ void RescueWorld::SetUp() {
 void RescueWorld::TearDown() {
   game::GameController::OnGameEvent.Remove(eventsHandler_);
   engine.reset();
-  engine::tween::TweenManager::Default().KillAll();
 }
 
 void RescueWorld::Frames(int n) {

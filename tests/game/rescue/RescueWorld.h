@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -75,6 +76,7 @@ class RescueWorld : public ::testing::Test {
   // The three explosive obstacles, west to east, each in reach of the next.
   std::vector<game::ExplosiveObstacleController*> barrels();
 
+  engine::ScopedEngineContext context;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine;
   // Every game event raised, in order.
   std::vector<game::GameEvent> events;

@@ -23,8 +23,6 @@ SteeringWorld::SteeringWorld() {
     return true;
   }();
   (void)registered;
-  engine::Time::ResetForNewRun();
-  engine::Time::SetTimeScale(1);
   engine::Random::InitState(7);
   engine_ = std::make_unique<engine::Engine>();
   engine::InstallPhysics(*engine_);

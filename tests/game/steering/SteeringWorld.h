@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -76,6 +77,7 @@ class SteeringWorld {
   }
 
  private:
+  engine::ScopedEngineContext context_;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine_;
 };
 
