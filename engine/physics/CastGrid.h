@@ -34,7 +34,7 @@ class CastGrid {
   void Add(const CastEntry& entry) { entries_.push_back(entry); }
   void Build();
 
-  size_t Size() const { return entries_.size(); }
+  size_t Size() const { return sorted_.size(); }
 
   // Calls fn(const CastEntry&) once for every entry whose bounds overlap the
   // region, in no particular order. fn must not change the grid.
@@ -48,13 +48,20 @@ class CastGrid {
     return cells >= static_cast<float>(n) ? n - 1 : static_cast<int32_t>(cells);
   }
   int32_t CellOf(float x, float z) const;
+  void ChooseCells();
+  void SortByCell();
 
-  std::vector<CastEntry> entries_;   // as added
-  std::vector<uint32_t> order_;      // entry indices, grouped by cell
-  std::vector<uint32_t> cellStart_;  // cell c holds order_[cellStart_[c] .. cellStart_[c + 1])
-  std::vector<uint32_t> oversize_;   // entry indices
+  std::vector<CastEntry> entries_;  // as added
+  // The entries once built: the oversize ones first, then cell by cell, row
+  // by row; their bounds beside them in the same order, so that a query
+  // reads only bounds until one overlaps.
+  std::vector<CastEntry> sorted_;
+  std::vector<Aabb> bounds_;
+  std::vector<uint32_t> cellStart_;  // cell c holds sorted_[cellStart_[c] .. cellStart_[c + 1])
+  uint32_t oversizeCount_ = 0;
   // Scratch of Build, kept to spare the allocations.
   std::vector<int32_t> cellOfEntry_;  // -1 for oversize entries
+  std::vector<uint32_t> counts_;
   std::vector<uint32_t> fill_;
   std::vector<float> widths_;
   Aabb extent_;                      // of every entry's bounds
@@ -67,11 +74,10 @@ class CastGrid {
 
 template <class Fn>
 void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
-  if (entries_.empty() || !region.Overlaps(extent_)) return;
-  for (const uint32_t i : oversize_) {
-    if (entries_[i].bounds.Overlaps(region)) fn(entries_[i]);
+  if (sorted_.empty() || !region.Overlaps(extent_)) return;
+  for (uint32_t k = 0; k < oversizeCount_; ++k) {
+    if (bounds_[k].Overlaps(region)) fn(sorted_[k]);
   }
-  if (columns_ == 0) return;
   const float x0 = (region.min.x - looseness_ - origin_.x) * invCellSize_;
   const float x1 = (region.max.x + looseness_ - origin_.x) * invCellSize_;
   const float z0 = (region.min.z - looseness_ - origin_.y) * invCellSize_;
@@ -85,8 +91,7 @@ void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
     const uint32_t begin = cellStart_[static_cast<size_t>(cz * columns_ + cx0)];
     const uint32_t end = cellStart_[static_cast<size_t>(cz * columns_ + cx1 + 1)];
     for (uint32_t k = begin; k < end; ++k) {
-      const CastEntry& e = entries_[order_[k]];
-      if (e.bounds.Overlaps(region)) fn(e);
+      if (bounds_[k].Overlaps(region)) fn(sorted_[k]);
     }
   }
 }
