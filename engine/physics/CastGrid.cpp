@@ -43,6 +43,7 @@ int32_t CellsAlong(float length, float cellSize) {
 
 void CastGrid::Clear() {
   entries_.clear();
+  layers_ = 0;
   sorted_.clear();
   bounds_.clear();
   oversizeCount_ = 0;
@@ -109,10 +110,12 @@ void CastGrid::SortByCell() {
   cellStart_.push_back(static_cast<uint32_t>(entries_.size()));
   sorted_.resize(entries_.size());
   bounds_.resize(entries_.size());
+  layers_ = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const uint32_t k = fill_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
     sorted_[k] = entries_[i];
     bounds_[k] = entries_[i].bounds;
+    layers_ |= entries_[i].layerBit;
   }
 }
 

@@ -35,6 +35,9 @@ class CastGrid {
   void Build();
 
   size_t Size() const { return sorted_.size(); }
+  // Every entry's layer bit, or'd: a cast whose mask misses them all can
+  // pass the whole grid by.
+  uint32_t Layers() const { return layers_; }
 
   // Calls fn(const CastEntry&) once for every entry whose bounds overlap the
   // region, in no particular order. fn must not change the grid.
@@ -59,6 +62,7 @@ class CastGrid {
   std::vector<Aabb> bounds_;
   std::vector<uint32_t> cellStart_;  // cell c holds sorted_[cellStart_[c] .. cellStart_[c + 1])
   uint32_t oversizeCount_ = 0;
+  uint32_t layers_ = 0;
   // Scratch of Build, kept to spare the allocations.
   std::vector<int32_t> cellOfEntry_;  // -1 for oversize entries
   std::vector<uint32_t> counts_;

@@ -147,24 +147,28 @@ void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, co
   auto visit = [&](const CastEntry& entry) {
     if (Accepts(entry, filter)) fn(entry);
   };
-  castStatics.ForEachOverlapping(region, visit);
-  castMovers.ForEachOverlapping(region, visit);
+  if (castStatics.Layers() & filter.layerMask) castStatics.ForEachOverlapping(region, visit);
+  if (castMovers.Layers() & filter.layerMask) castMovers.ForEachOverlapping(region, visit);
 }
 
 std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius,
                                                            const glm::vec3& dir, float length,
                                                            const QueryFilter& filter) const {
-  std::optional<RayHit> best;
+  // Kept as plain values, the hit made once at the end: rewriting an
+  // optional hit for every nearer body costs more than the test that found it.
+  std::optional<BoxCastHit> best;
+  uint32_t bestSlot = 0;
   ForEachOnCast(origin, radius, dir, length, filter, [&](const CastEntry& entry) {
     const float limit = best ? best->distance : length;
-    const auto hit = CastBody(entry, origin, radius, dir, limit);
+    const std::optional<BoxCastHit> hit = CastBody(entry, origin, radius, dir, limit);
     if (!hit) return;
-    if (!best || hit->distance < best->distance ||
-        (hit->distance == best->distance && entry.slot < best->body.index)) {
-      best = MakeHit(entry.slot, hit->point, hit->normal, hit->distance);
+    if (!best || hit->distance < best->distance || (hit->distance == best->distance && entry.slot < bestSlot)) {
+      best = hit;
+      bestSlot = entry.slot;
     }
   });
-  return best;
+  if (!best) return std::nullopt;
+  return MakeHit(bestSlot, best->point, best->normal, best->distance);
 }
 
 bool PhysicsWorld::Impl::AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const {
