@@ -35,9 +35,7 @@ float TypicalHalfWidth(const std::vector<CastEntry>& entries, std::vector<float>
   return *middle;
 }
 
-int32_t CellsAlong(float length, float cellSize) {
-  return static_cast<int32_t>(std::floor(length / cellSize)) + 1;
-}
+int32_t CellsAlong(float length, float cellSize) { return static_cast<int32_t>(std::floor(length / cellSize)) + 1; }
 
 }  // namespace
 
@@ -97,9 +95,8 @@ void CastGrid::SortByCell() {
   cellOfEntry_.resize(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Aabb& b = entries_[i].bounds;
-    cellOfEntry_[i] = IsFinite(b) && HalfWidth(b) <= looseness_
-                          ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z))
-                          : -1;
+    cellOfEntry_[i] =
+        IsFinite(b) && HalfWidth(b) <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
     ++counts_[static_cast<size_t>(cellOfEntry_[i] + 1)];
   }
   oversizeCount_ = counts_[0];

@@ -21,7 +21,7 @@ namespace engine::physics {
 
 struct CastEntry {
   Aabb bounds;
-  WorldShape shape;  // type Mesh: cast through Bullet instead
+  WorldShape shape;   // type Mesh: cast through Bullet instead
   uint32_t slot = 0;  // the world's slot index
   uint32_t layerBit = 0;
   bool isTrigger = false;
@@ -34,7 +34,6 @@ class CastGrid {
   void Add(const CastEntry& entry) { entries_.push_back(entry); }
   void Build();
 
-  size_t Size() const { return sorted_.size(); }
   // Every entry's layer bit, or'd: a cast whose mask misses them all can
   // pass the whole grid by.
   uint32_t Layers() const { return layers_; }
@@ -68,8 +67,8 @@ class CastGrid {
   std::vector<uint32_t> counts_;
   std::vector<uint32_t> fill_;
   std::vector<float> widths_;
-  Aabb extent_;                      // of every entry's bounds
-  glm::vec2 origin_{0.0f};           // x/z of cell (0, 0)'s corner
+  Aabb extent_;             // of every entry's bounds
+  glm::vec2 origin_{0.0f};  // x/z of cell (0, 0)'s corner
   float invCellSize_ = 1.0f;
   float looseness_ = 0.0f;  // how far an entry may reach out of its cell
   int32_t columns_ = 0;     // along x
