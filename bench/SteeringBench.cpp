@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -113,6 +114,13 @@ class Arena {
   engine::ScopedEngineContext context_;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine_;
   engine::GameObject* target_ = nullptr;
+
+ public:
+  std::vector<game::MovementAIRigidbodyCustom*> Movers() {
+    std::vector<game::MovementAIRigidbodyCustom*> movers;
+    scene().FindObjectsOfType(movers);
+    return movers;
+  }
 };
 
 // The average step over the five-frame cycle of wall checks.
@@ -137,5 +145,24 @@ void BM_SteeringStepWithWallChecks(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_SteeringStepWithWallChecks)->Args({500, -5})->Args({500, 1})->Unit(benchmark::kMillisecond);
+
+// The movers' ground casts alone, every enemy once, in the crowd as a step
+// leaves it: what the per-step correction pays for its casts.
+void BM_SteeringGroundCasts(benchmark::State& state) {
+  Arena arena(static_cast<int>(state.range(0)), -5);
+  for (int i = 0; i < 150; ++i) arena.Frame();
+  const std::vector<game::MovementAIRigidbodyCustom*> movers = arena.Movers();
+  int hits = 0;
+  for (auto _ : state) {
+    for (const game::MovementAIRigidbodyCustom* m : movers) {
+      engine::RaycastHit hit;
+      hits += m->SphereCast({0, -1, 0}, hit, m->groundFollowDistance, m->groundCheckMask, glm::vec3(0)) ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["enemies"] = static_cast<double>(movers.size());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * static_cast<int64_t>(movers.size())));
+}
+BENCHMARK(BM_SteeringGroundCasts)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

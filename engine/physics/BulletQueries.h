@@ -18,43 +18,6 @@ bool AcceptsForQuery(const btBroadphaseProxy* proxy, const QueryFilter& filter);
 bool StartsInside(btCollisionWorld& world, const btCollisionObject& object,
                   const btVector3& centre, float radius);
 
-// Hands every broadphase proxy whose bounds overlap a box to fn(proxy).
-template <class Fn>
-class ProxiesInBox : public btBroadphaseAabbCallback {
- public:
-  explicit ProxiesInBox(Fn& fn) : fn_(fn) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    fn_(proxy);
-    return true;
-  }
-
- private:
-  Fn& fn_;
-};
-
-// Hands every broadphase proxy whose bounds the segment from-to crosses to
-// fn(proxy).
-template <class Fn>
-class ProxiesOnRay : public btBroadphaseRayCallback {
- public:
-  ProxiesOnRay(const btVector3& from, const btVector3& to, Fn& fn) : fn_(fn) {
-    const btVector3 delta = to - from;
-    const btVector3 dir = delta.normalized();
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
-    }
-    m_lambda_max = dir.dot(delta);
-  }
-  bool process(const btBroadphaseProxy* proxy) override {
-    fn_(proxy);
-    return true;
-  }
-
- private:
-  Fn& fn_;
-};
-
 struct BulletHit {
   const btCollisionObject* object = nullptr;
   float fraction = 1.0f;

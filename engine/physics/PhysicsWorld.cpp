@@ -198,6 +198,7 @@ void PhysicsWorld::Impl::AddToWorld(BodySlot& s) {
     s.Object()->forceActivationState(ISLAND_SLEEPING);
   }
   s.inWorld = true;
+  CastsStale(s);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& s) {
@@ -207,6 +208,7 @@ void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& s) {
     world.removeCollisionObject(s.Object());
   }
   s.inWorld = false;
+  CastsStale(s);
 }
 
 void PhysicsWorld::Impl::Reinsert(BodySlot& s) {
@@ -352,6 +354,7 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
     if (s->kind == BodyKind::Dynamic) rb->activate(true);
   }
   if (s->inWorld) w.world.updateSingleAabb(s->Object());
+  w.CastsStale(*s);
 }
 
 Pose PhysicsWorld::GetPose(BodyId id) const {

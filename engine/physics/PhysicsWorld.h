@@ -48,7 +48,10 @@ struct Pose {
 // moves into it, and not at all when it moves along the surface or away from
 // it: a unit resting on the ground, casting ahead, finds the wall beyond
 // rather than the ground under it. Boxes, spheres and capsules are swept
-// exactly, with sharp edges.
+// exactly, with sharp edges. Of the bodies other than BulkStatic ones hit at
+// exactly the same distance, the one with the lowest handle index answers,
+// whatever the order they were made, moved or stepped in; a BulkStatic box
+// answers only when it is strictly nearer than all of them.
 //
 // Handles: every call taking a BodyId expects a valid one (asserted); in a
 // release build a stale handle is ignored and getters return defaults.

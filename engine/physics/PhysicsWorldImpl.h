@@ -12,6 +12,7 @@
 
 #include "engine/physics/BroadphaseFilter.h"
 #include "engine/physics/BulkBoxGrid.h"
+#include "engine/physics/CastGrid.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
@@ -98,6 +99,13 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> events;
   std::function<void(float)> preStep;
   std::vector<int> overlapScratch;  // slot indices found by an overlap query, reused
+  // What ray and sphere casts see of the Bullet bodies, rebuilt at the first
+  // cast after a change: statics when one enters, leaves or moves; moving
+  // bodies likewise and after every step.
+  mutable CastGrid castStatics;
+  mutable CastGrid castMovers;
+  mutable bool castStaticsStale = true;
+  mutable bool castMoversStale = true;
 
   BodySlot* Find(BodyId id);
   const BodySlot* Find(BodyId id) const;
@@ -114,6 +122,10 @@ struct PhysicsWorld::Impl {
   void AddProbe(BodySlot& s, uint32_t index);
   void RemoveProbe(BodySlot& s);
   void ApplyGravityFlag(BodySlot& s);
+  // The body's entry in the casts' grids is out of date.
+  void CastsStale(const BodySlot& s) {
+    (s.kind == BodyKind::Static ? castStaticsStale : castMoversStale) = true;
+  }
 
   btTransform ColliderTransform(const BodySlot& s, const glm::vec3& position,
                                 const glm::quat& rotation) const;
@@ -128,17 +140,20 @@ struct PhysicsWorld::Impl {
   void AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals);
 
   bool AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const;
-  // Whether a query with this filter passes over a Bullet body untested.
-  bool Skips(const btBroadphaseProxy* proxy, const QueryFilter& filter) const;
-  // Calls fn(slot index) for each Bullet body the filter accepts whose
-  // broadphase bounds the cast (a ray for radius 0) may reach.
+  bool Accepts(const CastEntry& entry, const QueryFilter& filter) const;
+  void RefreshCastGrids() const;
+  CastEntry CastEntryOf(const BodySlot& s) const;
+  // Calls fn(const CastEntry&) for each Bullet body the filter accepts whose
+  // bounds the cast (a ray for radius 0) may reach, in no fixed order.
   template <class Fn>
   void ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir, float length,
                      const QueryFilter& filter, Fn&& fn) const;
   // One cast against one Bullet body: exact for boxes, spheres and
   // capsules, Bullet's own for meshes.
-  std::optional<BoxCastHit> CastBody(uint32_t index, const glm::vec3& origin, float radius,
+  std::optional<BoxCastHit> CastBody(const CastEntry& entry, const glm::vec3& origin, float radius,
                                      const glm::vec3& dir, float length) const;
+  // The nearest hit; of hits at the same distance the lowest slot's, so
+  // the answer never depends on the order the bodies were visited in.
   std::optional<RayHit> NearestBulletHit(const glm::vec3& origin, float radius,
                                          const glm::vec3& dir, float length,
                                          const QueryFilter& filter) const;

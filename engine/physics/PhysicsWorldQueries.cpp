@@ -53,9 +53,9 @@ struct Cast {
   float radius;
 };
 
-const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
-  return *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-}
+// Entries reach this far past their collider: a cast reports a surface
+// within a hair of its start, which the bounds must not cut off.
+constexpr float kCastBoundsMargin = 0.01f;
 
 // Bullet's own cast for meshes, which have no exact test of ours; `length`
 // may be shorter than the query's when a nearer hit is already known.
@@ -86,56 +86,89 @@ std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObj
 
 }  // namespace
 
-bool PhysicsWorld::Impl::Skips(const btBroadphaseProxy* proxy, const QueryFilter& filter) const {
-  if (!AcceptsForQuery(proxy, filter)) return true;
-  if (filter.ignoreBody.IsNull()) return false;
-  return IdOf(static_cast<uint32_t>(ObjectOf(proxy).getUserIndex())) == filter.ignoreBody;
+CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
+  CastEntry e;
+  e.slot = static_cast<uint32_t>(&s - slots.data());
+  e.layerBit = LayerMatrix::Bit(s.layer);
+  e.isTrigger = s.isTrigger;
+  if (s.bullet->shape.type == ShapeType::Mesh) {
+    e.shape.type = ShapeType::Mesh;
+    btVector3 lo, hi;
+    s.bullet->collisionShape->getAabb(s.Object()->getWorldTransform(), lo, hi);
+    e.bounds = Aabb{ToGlm(lo), ToGlm(hi)}.Expanded(kCastBoundsMargin);
+  } else {
+    e.shape = WorldShapeOf(s);
+    e.bounds = Bounds(e.shape).Expanded(kCastBoundsMargin);
+  }
+  return e;
 }
 
-std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(uint32_t index, const glm::vec3& origin,
+void PhysicsWorld::Impl::RefreshCastGrids() const {
+  if (castStaticsStale) {
+    castStatics.Clear();
+    for (const BodySlot& s : slots) {
+      if (s.alive && s.inWorld && s.kind == BodyKind::Static) castStatics.Add(CastEntryOf(s));
+    }
+    castStatics.Build();
+    castStaticsStale = false;
+  }
+  if (castMoversStale) {
+    castMovers.Clear();
+    for (const uint32_t index : probes) {
+      if (slots[index].inWorld) castMovers.Add(CastEntryOf(slots[index]));
+    }
+    castMovers.Build();
+    castMoversStale = false;
+  }
+}
+
+bool PhysicsWorld::Impl::Accepts(const CastEntry& entry, const QueryFilter& filter) const {
+  if ((entry.layerBit & filter.layerMask) == 0) return false;
+  if (entry.isTrigger && !filter.hitTriggers) return false;
+  return filter.ignoreBody.IsNull() || IdOf(entry.slot) != filter.ignoreBody;
+}
+
+std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, const glm::vec3& origin,
                                                        float radius, const glm::vec3& dir,
                                                        float length) const {
-  const BodySlot& s = slots[index];
-  if (s.bullet->shape.type == ShapeType::Mesh) {
-    return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *s.Object(),
+  if (entry.shape.type == ShapeType::Mesh) {
+    return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *slots[entry.slot].Object(),
                     {origin, dir, length, radius});
   }
-  return SweepSphere(WorldShapeOf(s), origin, radius, dir, length);
+  return SweepSphere(entry.shape, origin, radius, dir, length);
 }
 
 template <class Fn>
 void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir,
                                        float length, const QueryFilter& filter, Fn&& fn) const {
-  auto visit = [&](const btBroadphaseProxy* proxy) {
-    if (!Skips(proxy, filter)) fn(static_cast<uint32_t>(ObjectOf(proxy).getUserIndex()));
-  };
-  auto& tree = const_cast<btDbvtBroadphase&>(broadphase);
+  RefreshCastGrids();
   const glm::vec3 end = origin + dir * length;
-  if (radius == 0.0f) {
-    // A ray may be long (a pick across the level): follow it through the tree.
-    ProxiesOnRay<decltype(visit)> proxies(ToBt(origin), ToBt(end), visit);
-    tree.rayTest(ToBt(origin), ToBt(end), proxies);
-    return;
-  }
-  // Sweeps are short (a step's move, a whisker): the box around the sweep
-  // prunes the tree faster than a fat ray does.
-  const glm::vec3 r(radius);
-  ProxiesInBox<decltype(visit)> proxies(visit);
-  tree.aabbTest(ToBt(glm::min(origin, end) - r), ToBt(glm::max(origin, end) + r), proxies);
+  const Aabb region = Aabb{glm::min(origin, end), glm::max(origin, end)}.Expanded(radius);
+  auto visit = [&](const CastEntry& entry) {
+    if (Accepts(entry, filter)) fn(entry);
+  };
+  if (castStatics.Layers() & filter.layerMask) castStatics.ForEachOverlapping(region, visit);
+  if (castMovers.Layers() & filter.layerMask) castMovers.ForEachOverlapping(region, visit);
 }
 
 std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius,
                                                            const glm::vec3& dir, float length,
                                                            const QueryFilter& filter) const {
-  std::optional<RayHit> best;
-  ForEachOnCast(origin, radius, dir, length, filter, [&](uint32_t index) {
+  // Kept as plain values, the hit made once at the end: rewriting an
+  // optional hit for every nearer body costs more than the test that found it.
+  std::optional<BoxCastHit> best;
+  uint32_t bestSlot = 0;
+  ForEachOnCast(origin, radius, dir, length, filter, [&](const CastEntry& entry) {
     const float limit = best ? best->distance : length;
-    const auto hit = CastBody(index, origin, radius, dir, limit);
-    if (hit && (!best || hit->distance < best->distance)) {
-      best = MakeHit(index, hit->point, hit->normal, hit->distance);
+    const std::optional<BoxCastHit> hit = CastBody(entry, origin, radius, dir, limit);
+    if (!hit) return;
+    if (!best || hit->distance < best->distance || (hit->distance == best->distance && entry.slot < bestSlot)) {
+      best = hit;
+      bestSlot = entry.slot;
     }
   });
-  return best;
+  if (!best) return std::nullopt;
+  return MakeHit(bestSlot, best->point, best->normal, best->distance);
 }
 
 bool PhysicsWorld::Impl::AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const {
@@ -175,9 +208,9 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   out.clear();
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray) return;
-  w.ForEachOnCast(origin, 0.0f, ray->dir, ray->length, filter, [&](uint32_t index) {
-    if (const auto hit = w.CastBody(index, origin, 0.0f, ray->dir, ray->length)) {
-      out.push_back(w.MakeHit(index, hit->point, hit->normal, hit->distance));
+  w.ForEachOnCast(origin, 0.0f, ray->dir, ray->length, filter, [&](const CastEntry& entry) {
+    if (const auto hit = w.CastBody(entry, origin, 0.0f, ray->dir, ray->length)) {
+      out.push_back(w.MakeHit(entry.slot, hit->point, hit->normal, hit->distance));
     }
   });
   if (const auto region = ClipToBox(*ray, ray->length, w.bulk.Extent(), 0.0f)) {

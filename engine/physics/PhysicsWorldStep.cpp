@@ -12,6 +12,7 @@ void PhysicsWorld::Step(float dt) {
   w.ApplyPendingMoves();
   // One step, no substeps: the caller owns the accumulator.
   w.world.stepSimulation(dt, 0, dt);
+  w.castMoversStale = true;
   w.GatherContacts();
 }
 

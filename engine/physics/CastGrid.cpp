@@ -1,0 +1,119 @@
+#include "engine/physics/CastGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::physics {
+namespace {
+
+// A cell is this many times the typical body's half width, so that it
+// holds the typical body whole: a short cast then looks at two or three
+// cells a side.
+constexpr float kCellsPerHalfWidth = 2.0f;
+constexpr float kMinCellSize = 0.25f;
+// Keeps the grid small however far apart the bodies are; the cells grow instead.
+constexpr int32_t kMaxCellsPerAxis = 256;
+
+bool IsFinite(const Aabb& b) {
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(b.min[i]) || !std::isfinite(b.max[i])) return false;
+  }
+  return true;
+}
+
+float HalfWidth(const Aabb& b) { return 0.5f * std::max(b.max.x - b.min.x, b.max.z - b.min.z); }
+
+float TypicalHalfWidth(const std::vector<CastEntry>& entries, std::vector<float>& scratch) {
+  scratch.clear();
+  for (const CastEntry& e : entries) {
+    if (IsFinite(e.bounds)) scratch.push_back(HalfWidth(e.bounds));
+  }
+  if (scratch.empty()) return 0.0f;
+  const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
+  std::nth_element(scratch.begin(), middle, scratch.end());
+  return *middle;
+}
+
+int32_t CellsAlong(float length, float cellSize) { return static_cast<int32_t>(std::floor(length / cellSize)) + 1; }
+
+}  // namespace
+
+void CastGrid::Clear() {
+  entries_.clear();
+  layers_ = 0;
+  sorted_.clear();
+  bounds_.clear();
+  oversizeCount_ = 0;
+  columns_ = rows_ = 0;
+}
+
+int32_t CastGrid::CellOf(float x, float z) const {
+  return CellIndex((z - origin_.y) * invCellSize_, rows_) * columns_ +
+         CellIndex((x - origin_.x) * invCellSize_, columns_);
+}
+
+void CastGrid::Build() {
+  sorted_.clear();
+  bounds_.clear();
+  oversizeCount_ = 0;
+  columns_ = rows_ = 0;
+  if (entries_.empty()) return;
+  ChooseCells();
+  SortByCell();
+}
+
+void CastGrid::ChooseCells() {
+  extent_ = entries_.front().bounds;
+  // The cells cover the finite bounds only: a body flung to infinity (or
+  // made of NaN) lands on the oversize list instead of stretching every cell.
+  Aabb cover{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+  for (const CastEntry& e : entries_) {
+    extent_.min = glm::min(extent_.min, e.bounds.min);
+    extent_.max = glm::max(extent_.max, e.bounds.max);
+    if (IsFinite(e.bounds)) {
+      cover.min = glm::min(cover.min, e.bounds.min);
+      cover.max = glm::max(cover.max, e.bounds.max);
+    }
+  }
+  if (!(cover.min.x <= cover.max.x)) cover = Aabb{};  // nothing finite: one cell
+  float cellSize = std::max(kMinCellSize, kCellsPerHalfWidth * TypicalHalfWidth(entries_, widths_));
+  const float sizeX = cover.max.x - cover.min.x;
+  const float sizeZ = cover.max.z - cover.min.z;
+  cellSize = std::max({cellSize, sizeX / (kMaxCellsPerAxis - 1), sizeZ / (kMaxCellsPerAxis - 1)});
+  invCellSize_ = 1.0f / cellSize;
+  looseness_ = 0.5f * cellSize;
+  origin_ = {cover.min.x, cover.min.z};
+  columns_ = std::min(CellsAlong(sizeX, cellSize), kMaxCellsPerAxis);
+  rows_ = std::min(CellsAlong(sizeZ, cellSize), kMaxCellsPerAxis);
+}
+
+// A counting sort by cell, the oversize entries ahead of all cells.
+void CastGrid::SortByCell() {
+  const auto cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+  counts_.assign(cells + 1, 0);  // slot 0 for the oversize entries
+  cellOfEntry_.resize(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Aabb& b = entries_[i].bounds;
+    cellOfEntry_[i] =
+        IsFinite(b) && HalfWidth(b) <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
+    ++counts_[static_cast<size_t>(cellOfEntry_[i] + 1)];
+  }
+  oversizeCount_ = counts_[0];
+  // fill_[c + 1]: where the next entry of cell c goes; fill_[0] for oversize.
+  fill_.assign(cells + 1, 0);
+  for (size_t c = 1; c <= cells; ++c) fill_[c] = fill_[c - 1] + counts_[c - 1];
+  cellStart_.assign(fill_.begin() + 1, fill_.end());
+  cellStart_.push_back(static_cast<uint32_t>(entries_.size()));
+  sorted_.resize(entries_.size());
+  bounds_.resize(entries_.size());
+  layers_ = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const uint32_t k = fill_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
+    sorted_[k] = entries_[i];
+    bounds_[k] = entries_[i].bounds;
+    layers_ |= entries_[i].layerBit;
+  }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,167 @@
+// The world's casts find the same nearest body as sweeping every body one by
+// one, in a crowd that moves, teleports, switches off and changes layers
+// between casts; and bodies at the same distance go to the lowest handle.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "engine/physics/ScaledShape.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+namespace physics_test {
+namespace {
+
+struct Placed {
+  BodyId id;
+  ShapeDesc shape;
+};
+
+// Sweeps every enabled body of the list that the mask lets through.
+class Exhaustive {
+ public:
+  Exhaustive(const PhysicsWorld& world, const std::vector<Placed>& bodies) : world_(world), bodies_(bodies) {}
+
+  struct Answer {
+    std::optional<RayHit> best;
+    float runnerUp = 1e30f;  // the next body's distance, to tell near ties apart
+  };
+
+  Answer Cast(const glm::vec3& origin, float radius, const glm::vec3& dir, float length, uint32_t mask) const {
+    Answer a;
+    for (const Placed& p : bodies_) {
+      if (!world_.IsValid(p.id) || !world_.IsEnabled(p.id)) continue;
+      if ((mask & LayerMatrix::Bit(world_.Layer(p.id))) == 0) continue;
+      const Pose pose = world_.GetPose(p.id);
+      const WorldShape shape = PlaceShape(ScaleShape(p.shape, glm::vec3(1)), pose.position, pose.rotation);
+      const auto hit = SweepSphere(shape, origin, radius, dir, length);
+      if (!hit) continue;
+      if (!a.best || hit->distance < a.best->distance) {
+        if (a.best) a.runnerUp = a.best->distance;
+        a.best = RayHit{p.id, 0, hit->point, hit->normal, hit->distance};
+      } else {
+        a.runnerUp = std::min(a.runnerUp, hit->distance);
+      }
+    }
+    return a;
+  }
+
+ private:
+  const PhysicsWorld& world_;
+  const std::vector<Placed>& bodies_;
+};
+
+class CastLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Keep(scene.Add(BodyKind::Static, ShapeDesc::Box({20, 0.5f, 20}), {0, -0.5f, 0}), ShapeDesc::Box({20, 0.5f, 20}));
+    std::uniform_real_distribution<float> spot(-15, 15);
+    std::uniform_real_distribution<float> yaw(0, 360);
+    for (int i = 0; i < 12; ++i) {
+      const ShapeDesc pillar = ShapeDesc::Box({1, 1.5f, 0.4f});
+      Keep(scene.Add(BodyKind::Static, pillar, {spot(rng), 1.5f, spot(rng)}, Euler(0, yaw(rng), 0)), pillar);
+    }
+    std::uniform_real_distribution<float> speed(-4, 4);
+    for (int i = 0; i < 80; ++i) {
+      BodyDesc d;
+      d.kind = i % 7 == 0 ? BodyKind::Kinematic : BodyKind::Dynamic;
+      d.shape = i % 2 ? ShapeDesc::Capsule(0.5f, 2) : ShapeDesc::Sphere(0.4f);
+      d.position = {spot(rng), 1.2f, spot(rng)};
+      d.layer = static_cast<uint32_t>(i % 3);
+      // Upright for good: the exhaustive sweep reads the pose through a
+      // quaternion, the world through Bullet's basis, equal only unrotated.
+      d.freezeRotationX = d.freezeRotationY = d.freezeRotationZ = true;
+      const BodyId id = scene.world.Create(d);
+      if (d.kind == BodyKind::Dynamic) scene.world.SetVelocity(id, {speed(rng), 0, speed(rng)});
+      Keep(id, d.shape);
+    }
+  }
+
+  void Keep(BodyId id, const ShapeDesc& shape) { bodies.push_back({id, shape}); }
+
+  // Casts in every direction from all over the yard, rays and spheres.
+  void ExpectSameAsExhaustive(const char* when) {
+    const Exhaustive reference(scene.world, bodies);
+    std::uniform_real_distribution<float> spot(-17, 17);
+    std::uniform_real_distribution<float> axis(-1, 1);
+    std::uniform_real_distribution<float> length(0.05f, 6);
+    const uint32_t masks[] = {kAllLayers, ~4u, 1u};
+    int hits = 0;
+    for (int q = 0; q < 400; ++q) {
+      const glm::vec3 origin{spot(rng), 0.6f + axis(rng) * 0.5f, spot(rng)};
+      const glm::vec3 dir = glm::normalize(glm::vec3(axis(rng), axis(rng) * 0.5f, axis(rng)) + glm::vec3(1e-3f));
+      const float len = length(rng);
+      const float radius = q % 4 == 0 ? 0.0f : 0.3f + 0.2f * static_cast<float>(q % 3);
+      const uint32_t mask = masks[q % 3];
+      const auto got = radius > 0 ? scene.world.SphereCast(origin, radius, dir, len, mask)
+                                  : scene.world.Raycast(origin, dir, len, mask);
+      const Exhaustive::Answer want = reference.Cast(origin, radius, dir, len, mask);
+      ASSERT_EQ(got.has_value(), want.best.has_value()) << when << " cast " << q;
+      if (!got) continue;
+      ++hits;
+      EXPECT_NEAR(got->distance, want.best->distance, 1e-4f) << when << " cast " << q;
+      if (want.runnerUp > want.best->distance + 1e-3f) {
+        EXPECT_EQ(got->body, want.best->body) << when << " cast " << q;
+        EXPECT_NEAR(glm::dot(got->normal, want.best->normal), 1.0f, 1e-4f) << when << " cast " << q;
+      }
+    }
+    EXPECT_GT(hits, 100) << when << ": the casts should mostly meet something";
+  }
+
+  std::mt19937 rng{11};
+  PhysicsScene scene;
+  std::vector<Placed> bodies;
+};
+
+TEST_F(CastLookup, SameNearestBodyAsSweepingEveryBody) {
+  ExpectSameAsExhaustive("before any step");
+  scene.Steps(20);
+  ExpectSameAsExhaustive("after steps");
+  // Between steps: teleports, bodies switched off and on, layers changed,
+  // a body destroyed and a new one made in its slot.
+  std::uniform_real_distribution<float> spot(-15, 15);
+  for (size_t i = 13; i < bodies.size(); i += 5) {
+    scene.world.SetPose(bodies[i].id, {spot(rng), 1.2f, spot(rng)}, glm::quat(1, 0, 0, 0));
+  }
+  for (size_t i = 14; i < bodies.size(); i += 6) scene.world.SetEnabled(bodies[i].id, false);
+  for (size_t i = 15; i < bodies.size(); i += 7) scene.world.SetLayer(bodies[i].id, 2);
+  scene.world.SetPose(bodies[3].id, {0, 1.5f, 0}, Euler(0, 30, 0));  // a static moved
+  scene.world.Destroy(bodies[20].id);
+  const ShapeDesc crate = ShapeDesc::Box({0.6f, 0.6f, 0.6f});
+  bodies[20] = {scene.Add(BodyKind::Static, crate, {2, 0.6f, 2}), crate};
+  ExpectSameAsExhaustive("after changes between steps");
+  for (size_t i = 14; i < bodies.size(); i += 12) scene.world.SetEnabled(bodies[i].id, true);
+  scene.Steps(5);
+  ExpectSameAsExhaustive("after more steps");
+}
+
+// Two walls whose near faces share the plane x = 4.5, and a sweep that meets
+// both at once: the body made first (the lower handle) answers, whichever
+// of the two was made where.
+TEST(CastTies, EqualDistancesGoToTheLowestHandle) {
+  for (const BodyKind kind : {BodyKind::Static, BodyKind::Dynamic}) {
+    PhysicsScene scene;
+    const BodyId first = scene.Add(kind, ShapeDesc::Box({0.5f, 2, 1}), {5, 0, 1});
+    const BodyId second = scene.Add(kind, ShapeDesc::Box({0.5f, 2, 1}), {5, 0, -1});
+    ASSERT_LT(first.index, second.index);
+    for (const float radius : {0.0f, 0.3f}) {
+      const auto hit = radius > 0 ? scene.world.SphereCast({0, 0, 0}, radius, {1, 0, 0}, 10)
+                                  : scene.world.Raycast({0, 0, 0}, {1, 0, 0}, 10);
+      ASSERT_TRUE(hit);
+      EXPECT_EQ(hit->body, first) << "radius " << radius;
+    }
+    // The same walls made again into the freed slots, now in the other order.
+    scene.world.Destroy(first);
+    scene.world.Destroy(second);
+    const BodyId a = scene.Add(kind, ShapeDesc::Box({0.5f, 2, 1}), {5, 0, -1});
+    const BodyId b = scene.Add(kind, ShapeDesc::Box({0.5f, 2, 1}), {5, 0, 1});
+    const BodyId lower = a.index < b.index ? a : b;
+    EXPECT_EQ(scene.world.SphereCast({0, 0, 0}, 0.3f, {1, 0, 0}, 10)->body, lower);
+    EXPECT_EQ(scene.world.Raycast({0, 0, 0}, {1, 0, 0}, 10)->body, lower);
+  }
+}
+
+}  // namespace
+}  // namespace physics_test
