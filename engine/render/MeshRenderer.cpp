@@ -61,6 +61,12 @@ Color MeshRenderer::EffectiveColor(std::string_view property) const {
   return SharedMaterial()->Properties().GetColor(property);
 }
 
+bool MeshRenderer::HasColor(std::string_view property) const {
+  if (block_ && block_->Has(property)) return true;
+  if (instance_) return instance_->Properties().Has(property);
+  return SharedMaterial()->Properties().Has(property);
+}
+
 uint32_t CombineStaticBatches(GameObject& root) {
   static uint32_t nextId = 1;
   uint32_t id = nextId++;
