@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -73,11 +74,28 @@ void RescueLevelController::ShowLeafControls(bool shown) {
 }
 
 void RescueLevelController::Awake() {
+  layersBefore_ = engine::Physics::Layers();
   ShowLeafControls(false);
   subscription_ = GameController::OnGameEvent.Add(this, &RescueLevelController::OnGameEvent);
 }
 
-void RescueLevelController::OnDestroy() { GameController::OnGameEvent.Remove(subscription_); }
+void RescueLevelController::OnDestroy() {
+  GameController::OnGameEvent.Remove(subscription_);
+  RestoreLayerCollisions();
+}
+
+// Only the pairs that changed: each change refreshes every body of the
+// world, a leaf level's thousands included.
+void RescueLevelController::RestoreLayerCollisions() const {
+  constexpr auto kLayers = static_cast<int>(engine::physics::LayerMatrix::kLayerCount);
+  const engine::physics::LayerMatrix& now = engine::Physics::Layers();
+  for (int a = 0; a < kLayers; ++a)
+    for (int b = a; b < kLayers; ++b) {
+      const bool collides = layersBefore_.Collides(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+      if (now.Collides(static_cast<uint32_t>(a), static_cast<uint32_t>(b)) != collides)
+        engine::Physics::IgnoreLayerCollision(a, b, !collides);
+    }
+}
 
 void RescueLevelController::Update() { ShowProgress(); }
 
@@ -207,6 +225,7 @@ void RescueLevelController::Unload() {
   ClearEnemies();
   if (BombLauncher* launcher = bombLauncher.Get()) launcher->Clear();
   ShowLeafControls(true);
+  RestoreLayerCollisions();
 }
 
 void RescueLevelController::PublishTo(LevelManager& manager) {

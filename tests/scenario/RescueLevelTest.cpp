@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/services/Analytics.h"
@@ -333,6 +334,56 @@ TEST_P(RescueLevelTest, SettingsAndPlayBringBackTheRestartOrTheCompletePanel) {
   EXPECT_FALSE(Allies().movementEnabled);
   PressButtonOf(*ui.endLevelPanel);
   EXPECT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
+}
+
+// An enemy that reaches the group runs its bumper into the allies: they go
+// down ("isFalling") and get up again a moment later.
+TEST_P(RescueLevelTest, EnemiesThatReachTheGroupKnockAlliesOverAndTheyGetUp) {
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  std::vector<StickmanBlue*> allies = Stickmen();
+  std::vector<bool> down(allies.size(), false);
+  int falls = 0, getUps = 0;
+  double firstFall = -1;
+  engine::GameObject& restart = *UIManager::Instance->restartPanel;
+  for (int frame = 0; frame < 60 * 90 && !restart.ActiveInHierarchy(); ++frame) {
+    Frames(1);
+    for (size_t i = 0; i < allies.size(); ++i) {
+      const bool now = allies[i]->animator->GetBool(StickmanBlue::IsFalling);
+      if (now && !down[i] && firstFall < 0) firstFall = engine::Time::GameTime();
+      falls += now && !down[i];
+      getUps += !now && down[i];
+      down[i] = now;
+    }
+  }
+  EXPECT_GT(falls, 0) << "nobody was knocked over";
+  EXPECT_GT(getUps, 0) << "nobody got up again";
+  EXPECT_GT(firstFall, 1.0) << "not before an enemy could get there";
+}
+
+// The bombs pass the group that throws them while the level plays; the
+// level after it has the layer collisions the run had before.
+TEST_P(RescueLevelTest, TheLevelAfterARescueLevelHasTheLayerCollisionsOfTheRun) {
+  const engine::physics::LayerMatrix before = engine::Physics::Layers();
+  auto same = [&] {
+    for (uint32_t layer = 0; layer < engine::physics::LayerMatrix::kLayerCount; ++layer)
+      if (engine::Physics::Layers().Mask(layer) != before.Mask(layer)) return false;
+    return true;
+  };
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  Frames(30);
+  Swipe(kTouch, kTouch + glm::vec2(0, 80));
+  ASSERT_EQ(Level()->bombLauncher->Thrown(), 1);
+  EXPECT_FALSE(same()) << "a thrown bomb passes its group";
+
+  const float toPad = Allies().finishLinePos.z - Allies().stickmansBlue[0]->transform().Position().z;
+  Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, toPad + 0.5f));
+  ASSERT_TRUE(PlayUntilShown(*UIManager::Instance->endLevelPanel, 5));
+  PressButtonOf(*UIManager::Instance->endLevelPanel);
+  Frames(2);
+  ASSERT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
+  EXPECT_TRUE(same()) << "the next level plays with the run's layer collisions";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueCuesTest, ::testing::Values(3, 6, 8),
