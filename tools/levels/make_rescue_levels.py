@@ -35,7 +35,8 @@ HALF_WIDTH = 8.0        # inner faces of the side walls at X0 +- HALF_WIDTH
 ENEMY_RADIUS = 0.45
 ENEMY_HEIGHT = 1.6
 CENTRE_Y = FLOOR_Y + ENEMY_HEIGHT / 2   # an enemy's centre; the group's root stands here
-BUMPER_RADIUS = ENEMY_RADIUS + 0.1
+BUMPER_RADIUS = ENEMY_RADIUS + 0.15
+ALLY_REACH = 0.9
 BOMB_RADIUS = 0.35
 BLAST_RADIUS = 2.6
 
@@ -265,9 +266,10 @@ def stickman(i, x, z):
             limb("ArmL", (-0.25, 1.2, 0), 0.56, 0.11, 3.1416),
             limb("ArmR", (0.25, 1.2, 0), 0.56, 0.11, 0),
         ]}
-    # Its trigger, on the group's layer, is where an enemy's bumper knocks it over.
-    trigger = {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.45, "height": 1.8,
-               "center": [0, foot + 0.95, 0]}
+    # Its trigger, on the group's layer, is where an enemy's bumper knocks it
+    # over: wide enough to reach past the group's body, which holds the
+    # enemies off a little way round the allies.
+    trigger = {"type": "SphereCollider", "isTrigger": True, "radius": ALLY_REACH, "center": [0, foot + 1.0, 0]}
     return {"name": "Stickman%d" % (i + 1), "layer": "Ignore Raycast", "position": [x, 0, z],
             "components": [{"type": "Animator"}, {"type": "StickmanBlue"}, trigger], "children": [figure]}
 
