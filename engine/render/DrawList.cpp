@@ -32,19 +32,22 @@ void DrawList::Clear() {
 void DrawList::GroupItems() {
   runs.clear();
   runOfItem_.resize(items.size());
+  size_t run = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& item = items[i];
-    size_t run = 0;
-    while (run < runs.size() && (runs[run].mesh != item.mesh || runs[run].castShadows != item.castShadows)) ++run;
+    auto other = [&](size_t r) { return runs[r].mesh != item.mesh || runs[r].castShadows != item.castShadows; };
+    // The parts of one figure come one after the other: the last run first.
+    if (run >= runs.size() || other(run))
+      for (run = 0; run < runs.size() && other(run);) ++run;
     if (run == runs.size()) runs.push_back({item.mesh, item.castShadows, 0, 0});
     ++runs[run].count;
     runOfItem_[i] = static_cast<uint32_t>(run);
   }
   cursor_.resize(runs.size());
   uint32_t first = 0;
-  for (size_t run = 0; run < runs.size(); ++run) {
-    runs[run].first = cursor_[run] = first;
-    first += runs[run].count;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    runs[r].first = cursor_[r] = first;
+    first += runs[r].count;
   }
   itemInstances.resize(items.size());
   for (size_t i = 0; i < items.size(); ++i) itemInstances[cursor_[runOfItem_[i]]++] = MakeItemInstance(items[i]);

@@ -61,10 +61,11 @@ Color MeshRenderer::EffectiveColor(std::string_view property) const {
   return SharedMaterial()->Properties().GetColor(property);
 }
 
-bool MeshRenderer::HasColor(std::string_view property) const {
-  if (block_ && block_->Has(property)) return true;
-  if (instance_) return instance_->Properties().Has(property);
-  return SharedMaterial()->Properties().Has(property);
+const Color* MeshRenderer::FindColor(std::string_view property) const {
+  if (block_)
+    if (const Color* c = block_->Find(property)) return c;
+  if (instance_) return instance_->Properties().Find(property);
+  return SharedMaterial()->Properties().Find(property);
 }
 
 uint32_t CombineStaticBatches(GameObject& root) {

@@ -144,7 +144,8 @@ void RenderWorld::AddItems() {
     if (!filter || !filter->mesh) continue;
     const Color color = r->EffectiveColor(r->DrawnColorProperty());
     // A material in two tones (the enemies) names its shade colour too.
-    const glm::vec4 shade = r->HasColor(kShadeProperty) ? ToVec4(r->EffectiveColor(kShadeProperty)) : glm::vec4(0);
+    const Color* shadeColor = r->FindColor(kShadeProperty);
+    const glm::vec4 shade = shadeColor ? ToVec4(*shadeColor) : glm::vec4(0);
     list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), shade, r->castShadows});
   }
 }

@@ -1,6 +1,7 @@
 #include "game/rescue/RescueLevelController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Animator.h"
@@ -75,6 +76,7 @@ void RescueLevelController::ShowLeafControls(bool shown) {
 
 void RescueLevelController::Awake() {
   layersBefore_ = engine::Physics::Layers();
+  LetBumpersMeetAlliesOnly();
   ShowLeafControls(false);
   subscription_ = GameController::OnGameEvent.Add(this, &RescueLevelController::OnGameEvent);
 }
@@ -82,6 +84,22 @@ void RescueLevelController::Awake() {
 void RescueLevelController::OnDestroy() {
   GameController::OnGameEvent.Remove(subscription_);
   RestoreLayerCollisions();
+}
+
+// An enemy's bumper and an ally's reach are triggers that see each other
+// and nothing else, so a crowd of enemies costs no contacts among its
+// bumpers. Only the pairs that need it change.
+void RescueLevelController::LetBumpersMeetAlliesOnly() {
+  const int reach = engine::ProjectSettings::NameToLayer("AllyReach");
+  const int bumpers = engine::ProjectSettings::NameToLayer("EnemyBumpers");
+  if (reach < 0 || bumpers < 0) return;
+  constexpr auto kLayers = static_cast<int>(engine::physics::LayerMatrix::kLayerCount);
+  for (int layer : {reach, bumpers})
+    for (int other = 0; other < kLayers; ++other) {
+      const bool meets = (layer == reach && other == bumpers) || (layer == bumpers && other == reach);
+      if (engine::Physics::GetIgnoreLayerCollision(layer, other) == meets)
+        engine::Physics::IgnoreLayerCollision(layer, other, !meets);
+    }
 }
 
 // Only the pairs that changed: each change refreshes every body of the

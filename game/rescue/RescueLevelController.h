@@ -29,9 +29,9 @@ class ObstacleManager;
 // While a rescue level is loaded the leaf machine is switched off and the
 // follow camera follows the ally group; unloading the level switches the
 // machine back on (ShowLeafControls) for whatever level comes next. The
-// layer collisions the level changes while it plays (its bombs pass the
-// group that throws them) are put back as they were when it was created,
-// so the next level plays with the run's own.
+// layer collisions the level changes (its bombs pass the group that throws
+// them; the enemies' bumpers meet the allies' reach only) are put back as
+// they were when it was created, so the next level plays with the run's own.
 //
 // It also reports the level's figures to the level check: bombs thrown and
 // enemies killed since the reset, allies still blue of those at the start.
@@ -95,6 +95,7 @@ class RescueLevelController : public engine::Component,
   void FollowAllies();
   std::string FindProblem() const;
   void ShowProgress() const;
+  void LetBumpersMeetAlliesOnly();
   void RestoreLayerCollisions() const;
 
   bool playing_ = false;

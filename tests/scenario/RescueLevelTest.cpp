@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -361,21 +362,28 @@ TEST_P(RescueLevelTest, EnemiesThatReachTheGroupKnockAlliesOverAndTheyGetUp) {
   EXPECT_GT(firstFall, 1.0) << "not before an enemy could get there";
 }
 
-// The bombs pass the group that throws them while the level plays; the
-// level after it has the layer collisions the run had before.
+// While the level plays its bombs pass the group that throws them and the
+// enemies' bumpers meet the allies' reach only; the level after it has the
+// layer collisions of the run again.
 TEST_P(RescueLevelTest, TheLevelAfterARescueLevelHasTheLayerCollisionsOfTheRun) {
-  const engine::physics::LayerMatrix before = engine::Physics::Layers();
-  auto same = [&] {
-    for (uint32_t layer = 0; layer < engine::physics::LayerMatrix::kLayerCount; ++layer)
-      if (engine::Physics::Layers().Mask(layer) != before.Mask(layer)) return false;
-    return true;
-  };
+  using engine::Physics;
+  const int bomb = engine::ProjectSettings::NameToLayer("TransparentFX");
+  const int group = Allies().gameObject().Layer();
+  const int reach = engine::ProjectSettings::NameToLayer("AllyReach");
+  const int bumpers = engine::ProjectSettings::NameToLayer("EnemyBumpers");
+  const int leaf = engine::ProjectSettings::NameToLayer("Leaf");
+  const int player = engine::ProjectSettings::NameToLayer("Player");
+  ASSERT_GE(reach, 0);
+  ASSERT_GE(bumpers, 0);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(reach, bumpers));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(bumpers, bumpers)) << "no contacts within a crowd of bumpers";
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(reach, 0));
   Tap(kTouch);
   ASSERT_TRUE(Level()->IsPlaying());
   Frames(30);
   Swipe(kTouch, kTouch + glm::vec2(0, 80));
   ASSERT_EQ(Level()->bombLauncher->Thrown(), 1);
-  EXPECT_FALSE(same()) << "a thrown bomb passes its group";
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(bomb, group)) << "a thrown bomb passes its group";
 
   const float toPad = Allies().finishLinePos.z - Allies().stickmansBlue[0]->transform().Position().z;
   Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, toPad + 0.5f));
@@ -383,7 +391,13 @@ TEST_P(RescueLevelTest, TheLevelAfterARescueLevelHasTheLayerCollisionsOfTheRun) 
   PressButtonOf(*UIManager::Instance->endLevelPanel);
   Frames(2);
   ASSERT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
-  EXPECT_TRUE(same()) << "the next level plays with the run's layer collisions";
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(bomb, group));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, leaf)) << "the run's own rule stays";
+  if (LevelManager::Instance->CurrentRescueLevel()) return;  // past the last template: drawn at random
+  for (int layer = 0; layer < 32; ++layer) {
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(reach, layer)) << "layer " << layer;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(bumpers, layer)) << "layer " << layer;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueCuesTest, ::testing::Values(3, 6, 8),

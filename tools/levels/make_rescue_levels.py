@@ -66,6 +66,9 @@ MATERIALS = {
 # Whisker casts see layer Default only: walls and obstacles, not the enemies
 # (their own layers), the allies or the bombs.
 WHISKER_MASK = 1
+# The ground check sees every layer but the group's (2, as by default), the
+# allies' reach (13) and the enemies' bumpers (14): as a signed 32-bit mask.
+GROUND_MASK = ~((1 << 2) | (1 << 13) | (1 << 14))
 
 # Each level: how far the landing pad is, how fast the group walks, its
 # allies, the spawn spots (x offset, z, at load?, count, per row), the waves
@@ -129,7 +132,7 @@ def enemy(tag, layer, component, material, main, shade):
         "components": [
             {"type": "Rigidbody", "mass": 1, "freezeRotationX": True, "freezeRotationZ": True},
             {"type": "CapsuleCollider", "radius": ENEMY_RADIUS, "height": ENEMY_HEIGHT},
-            {"type": "MovementAIRigidbodyCustom"},
+            {"type": "MovementAIRigidbodyCustom", "groundCheckMask": GROUND_MASK},
             {"type": "SteeringBasicsCustom", "maxVelocity": 3.2 if tag == "EnemyRed" else 3.8},
             {"type": "PursueCustom"},
             {"type": "WallAvoidanceCustom", "castMask": WHISKER_MASK},
@@ -145,9 +148,9 @@ def enemy(tag, layer, component, material, main, shade):
 
 
 def bumper():
-    # The "Ball" round an enemy: an ally it runs into falls over. On the
-    # group's layer, which no steering cast sees, so it changes no one's way.
-    return {"name": "Bumper", "tag": "Ball", "layer": "Ignore Raycast",
+    # The "Ball" round an enemy: an ally it runs into falls over. Its layer
+    # meets the allies' reach only, and no steering cast sees either.
+    return {"name": "Bumper", "tag": "Ball", "layer": "EnemyBumpers",
             "components": [{"type": "SphereCollider", "isTrigger": True, "radius": BUMPER_RADIUS}]}
 
 
@@ -266,11 +269,11 @@ def stickman(i, x, z):
             limb("ArmL", (-0.25, 1.2, 0), 0.56, 0.11, 3.1416),
             limb("ArmR", (0.25, 1.2, 0), 0.56, 0.11, 0),
         ]}
-    # Its trigger, on the group's layer, is where an enemy's bumper knocks it
-    # over: wide enough to reach past the group's body, which holds the
-    # enemies off a little way round the allies.
+    # Its trigger is where an enemy's bumper knocks it over: wide enough to
+    # reach past the group's body, which holds the enemies off a little way
+    # round the allies.
     trigger = {"type": "SphereCollider", "isTrigger": True, "radius": ALLY_REACH, "center": [0, foot + 1.0, 0]}
-    return {"name": "Stickman%d" % (i + 1), "layer": "Ignore Raycast", "position": [x, 0, z],
+    return {"name": "Stickman%d" % (i + 1), "layer": "AllyReach", "position": [x, 0, z],
             "components": [{"type": "Animator"}, {"type": "StickmanBlue"}, trigger], "children": [figure]}
 
 
