@@ -66,9 +66,6 @@ MATERIALS = {
 # Whisker casts see layer Default only: walls and obstacles, not the enemies
 # (their own layers), the allies or the bombs.
 WHISKER_MASK = 1
-# The ground check sees every layer but the group's (2, as by default), the
-# allies' reach (13) and the enemies' bumpers (14): as a signed 32-bit mask.
-GROUND_MASK = ~((1 << 2) | (1 << 13) | (1 << 14))
 
 # Each level: how far the landing pad is, how fast the group walks, its
 # allies, the spawn spots (x offset, z, at load?, count, per row), the waves
@@ -132,7 +129,7 @@ def enemy(tag, layer, component, material, main, shade):
         "components": [
             {"type": "Rigidbody", "mass": 1, "freezeRotationX": True, "freezeRotationZ": True},
             {"type": "CapsuleCollider", "radius": ENEMY_RADIUS, "height": ENEMY_HEIGHT},
-            {"type": "MovementAIRigidbodyCustom", "groundCheckMask": GROUND_MASK},
+            {"type": "MovementAIRigidbodyCustom"},
             {"type": "SteeringBasicsCustom", "maxVelocity": 3.2 if tag == "EnemyRed" else 3.8},
             {"type": "PursueCustom"},
             {"type": "WallAvoidanceCustom", "castMask": WHISKER_MASK},
@@ -149,7 +146,7 @@ def enemy(tag, layer, component, material, main, shade):
 
 def bumper():
     # The "Ball" round an enemy: an ally it runs into falls over. Its layer
-    # meets the allies' reach only, and no steering cast sees either.
+    # meets the allies' reach only; steering casts pass through triggers.
     return {"name": "Bumper", "tag": "Ball", "layer": "EnemyBumpers",
             "components": [{"type": "SphereCollider", "isTrigger": True, "radius": BUMPER_RADIUS}]}
 
