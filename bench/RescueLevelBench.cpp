@@ -1,18 +1,22 @@
 // Benchmarks of a rescue level at its busiest: the last rescue level with
 // every spot and wave placed and walking at the group, bombs going off into
-// the crowd and the barrels. Run a release build:
-//   build/release/bench/leafgame_bench --benchmark_filter=Rescue
+// the crowd and the barrels. Run a release build (xvfb-run for the one that
+// submits to GL):
+//   xvfb-run -a build/release/bench/leafgame_bench --benchmark_filter=Rescue
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bench/BenchWorld.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Input.h"
 #include "game/flow/LevelManager.h"
@@ -85,17 +89,56 @@ BENCHMARK(BM_RescueBusiestFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)
 void BM_RescueBusiestDrawList(benchmark::State& state) {
   BusyRescueLevel level(true);
   int frame = 0;
+  size_t most = 0;
   auto& world = *engine::render::RenderWorld::Of(level.engine->ActiveScene());
   for (auto _ : state) {
     state.PauseTiming();
+    most = std::max(most, world.List().MainPassDrawCalls());  // the last timed list's
     level.ThrowNow(frame++);
     level.Frames(1);
     state.ResumeTiming();
     benchmark::DoNotOptimize(&world.Build());
   }
+  most = std::max(most, world.List().MainPassDrawCalls());
   state.counters["draw_calls"] = static_cast<double>(world.List().MainPassDrawCalls());
+  state.counters["draw_calls_at_most"] = static_cast<double>(most);
   state.counters["enemies"] = level.LiveEnemies();
 }
 BENCHMARK(BM_RescueBusiestDrawList)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The same list submitted to a real GLES 3.0 context (software Mesa under
+// Xvfb here): CPU time of the calling thread, and the draw calls of every
+// pass (the shadow map's and the main one).
+void BM_RescueBusiestDrawSubmit(benchmark::State& state) {
+  std::string error;
+  auto window = engine::platform::Window::Open({}, error);
+  if (!window) {
+    state.SkipWithError(("no display: " + error).c_str());
+    return;
+  }
+  engine::render::GlRenderer renderer;
+  if (!renderer.Init()) {
+    state.SkipWithError("the renderer did not start");
+    return;
+  }
+  renderer.SetViewport(540, 960);
+  BusyRescueLevel level(true);
+  int frame = 0;
+  int most = 0;
+  auto& world = *engine::render::RenderWorld::Of(level.engine->ActiveScene());
+  for (auto _ : state) {
+    state.PauseTiming();
+    level.ThrowNow(frame++);
+    level.Frames(1);
+    window->SwapBuffers();  // lets the previous frame finish outside the timing
+    state.ResumeTiming();
+    renderer.Draw(world.Build());
+    most = std::max(most, renderer.DrawCalls());
+  }
+  state.counters["draw_calls"] = static_cast<double>(world.List().MainPassDrawCalls());
+  state.counters["gl_draw_calls_at_most"] = most;
+  state.counters["enemies"] = level.LiveEnemies();
+}
+BENCHMARK(BM_RescueBusiestDrawSubmit)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace

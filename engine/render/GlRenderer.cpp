@@ -16,6 +16,7 @@ namespace {
 
 constexpr GLuint kInstanceRow0 = 3;
 constexpr GLuint kInstanceColor = 6;
+constexpr GLuint kInstanceShade = 7;
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -28,6 +29,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &gpu.buffer);
     glDeleteVertexArrays(1, &gpu.vao);
   }
+  for (auto& [mesh, vao] : runVaos_) glDeleteVertexArrays(1, &vao);
+  glDeleteBuffers(1, &itemBuffer_);
   meshes_.clear();
   glDeleteTextures(1, &shadowMap_);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -129,6 +132,7 @@ bool GlRenderer::InitShadowMap() {
 }
 
 void GlRenderer::InitStreams() {
+  glGenBuffers(1, &itemBuffer_);
   glGenBuffers(1, &quadIndices_);
   glGenBuffers(1, &streamBuffer_);
   glGenVertexArrays(1, &streamVao_);
@@ -236,6 +240,34 @@ void GlRenderer::ReleaseUnusedInstances() {
   }
 }
 
+GLuint GlRenderer::RunVaoFor(const Mesh* mesh) {
+  auto [it, made] = runVaos_.try_emplace(mesh, 0);
+  if (!made) return it->second;
+  // The mesh first: making it binds vertex arrays of its own.
+  const GpuMesh& gpuMesh = MeshFor(mesh);
+  glGenVertexArrays(1, &it->second);
+  glBindVertexArray(it->second);
+  gpuMesh.BindTo();
+  for (GLuint a = kInstanceRow0; a <= kInstanceShade; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  return it->second;
+}
+
+// Every run's instances go up in one buffer; each run's draw points the
+// instance attributes at its own part of it.
+void GlRenderer::UploadItemInstances(const DrawList& list) {
+  if (list.itemInstances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, itemBuffer_);
+  const size_t bytes = list.itemInstances.size() * sizeof(ItemInstance);
+  if (bytes > itemCapacity_) itemCapacity_ = std::max(bytes, itemCapacity_ * 2);
+  // A fresh store each frame, so the last frame's draws need not finish first.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(itemCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.itemInstances.data());
+}
+
 glm::mat4 GlRenderer::LightViewProjection(const CameraView& camera) const {
   glm::vec3 forward = camera.Forward();
   float t = 18;
@@ -255,6 +287,7 @@ glm::mat4 GlRenderer::LightViewProjection(const CameraView& camera) const {
 void GlRenderer::Draw(const DrawList& list) {
   ++frame_;
   drawCalls_ = 0;
+  UploadItemInstances(list);
   glm::mat4 lightViewProjection = list.hasCamera ? LightViewProjection(list.camera) : glm::mat4(1);
   if (list.hasCamera) ShadowPass(list, lightViewProjection);
   glm::mat4 viewProjection(1);
@@ -291,7 +324,7 @@ void GlRenderer::ShadowPass(const DrawList& list, const glm::mat4& lightViewProj
   glPolygonOffset(1.5f, 2.0f);
   depth_.Use();
   glUniformMatrix4fv(depth_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-  DrawItems(list, true);
+  DrawRuns(list, true);
   DrawInstanced(list, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -317,33 +350,35 @@ void GlRenderer::MainPass(const DrawList& list, const glm::mat4& viewProjection,
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glUniform1i(lit_.Uniform("uShadowMap"), 0);
-    DrawItems(list, false);
+    DrawRuns(list, false);
     DrawInstanced(list, false);
     DrawParticles(list, viewProjection);
   }
   DrawOverlay(list.overlay);
 }
 
-void GlRenderer::DrawItems(const DrawList& list, bool shadowCasters) {
-  for (const DrawItem& item : list.items) {
-    if (shadowCasters && !item.castShadows) continue;
-    const GpuMesh& mesh = MeshFor(item.mesh);
-    glBindVertexArray(mesh.SingleVao());
-    // Instance attributes are off in this vertex array: constants stand in.
-    for (GLuint row = 0; row < 3; ++row) {
-      glm::vec4 r(item.model[0][row], item.model[1][row], item.model[2][row], item.model[3][row]);
-      glVertexAttrib4fv(kInstanceRow0 + row, glm::value_ptr(r));
-    }
-    glm::vec4 color(glm::vec3(item.color), 1.0f);
-    glVertexAttrib4fv(kInstanceColor, glm::value_ptr(color));
+void GlRenderer::DrawRuns(const DrawList& list, bool shadowCasters) {
+  for (const ItemRun& run : list.runs) {
+    if (shadowCasters && !run.castShadows) continue;
+    glBindVertexArray(RunVaoFor(run.mesh));
+    glBindBuffer(GL_ARRAY_BUFFER, itemBuffer_);
+    const size_t base = run.first * sizeof(ItemInstance);
+    for (GLuint row = 0; row < 3; ++row)
+      glVertexAttribPointer(kInstanceRow0 + row, 4, GL_FLOAT, GL_FALSE, sizeof(ItemInstance),
+                            Offset(base + row * sizeof(glm::vec4)));
+    glVertexAttribPointer(kInstanceColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ItemInstance),
+                          Offset(base + offsetof(ItemInstance, color)));
+    glVertexAttribPointer(kInstanceShade, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ItemInstance),
+                          Offset(base + offsetof(ItemInstance, shade)));
     // A mesh lying exactly on another face is pulled a little toward the
     // camera, so it wins instead of flickering.
-    bool decal = !shadowCasters && item.mesh->drawsOverSurface;
+    const bool decal = !shadowCasters && run.mesh->drawsOverSurface;
     if (decal) {
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-1.0f, -4.0f);
     }
-    glDrawElements(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, MeshFor(run.mesh).IndexCount(), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(run.count));
     if (decal) glDisable(GL_POLYGON_OFFSET_FILL);
     ++drawCalls_;
   }
@@ -351,6 +386,9 @@ void GlRenderer::DrawItems(const DrawList& list, bool shadowCasters) {
 }
 
 void GlRenderer::DrawInstanced(const DrawList& list, bool shadowCasters) {
+  // The leaves' instances carry one colour: the shade attribute is off in
+  // their vertex arrays and reads this constant, "no shade".
+  glVertexAttrib4f(kInstanceShade, 0, 0, 0, 0);
   for (InstanceGroup* group : list.instanced) {
     if (shadowCasters && !group->castShadows) continue;
     GpuInstances& gpu = InstancesFor(*group);

@@ -68,11 +68,13 @@ class GlRenderer : public FrameRenderer {
   void InitAtlas();
   const GpuMesh& MeshFor(const Mesh* mesh);
   GpuInstances& InstancesFor(InstanceGroup& group);
+  GLuint RunVaoFor(const Mesh* mesh);
+  void UploadItemInstances(const DrawList& list);
   void ReleaseUnusedInstances();
   glm::mat4 LightViewProjection(const CameraView& camera) const;
   void ShadowPass(const DrawList& list, const glm::mat4& lightViewProjection);
   void MainPass(const DrawList& list, const glm::mat4& viewProjection, const glm::mat4& lightViewProjection);
-  void DrawItems(const DrawList& list, bool shadowCasters);
+  void DrawRuns(const DrawList& list, bool shadowCasters);
   void DrawInstanced(const DrawList& list, bool shadowCasters);
   void DrawParticles(const DrawList& list, const glm::mat4& viewProjection);
   void DrawOverlay(const Overlay& overlay);
@@ -84,6 +86,10 @@ class GlRenderer : public FrameRenderer {
   ShaderProgram lit_, depth_, particles_, overlay_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<uint64_t, GpuInstances> instances_;
+  // Per mesh, a vertex array whose instance attributes read itemBuffer_.
+  std::unordered_map<const Mesh*, GLuint> runVaos_;
+  GLuint itemBuffer_ = 0;
+  size_t itemCapacity_ = 0;
   GLuint shadowMap_ = 0, shadowFbo_ = 0;
   GLuint streamVao_ = 0, streamBuffer_ = 0, quadIndices_ = 0;
   size_t quadIndexCapacity_ = 0;

@@ -17,6 +17,12 @@ class ColorProperties {
   // Black when the property is not set.
   Color GetColor(std::string_view name) const;
   bool Has(std::string_view name) const;
+  // The property's colour, or none when it is not set.
+  const Color* Find(std::string_view name) const {
+    for (const auto& [n, v] : items_)
+      if (n == name) return &v;
+    return nullptr;
+  }
   bool Empty() const { return items_.empty(); }
 
  private:

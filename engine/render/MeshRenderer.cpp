@@ -61,6 +61,13 @@ Color MeshRenderer::EffectiveColor(std::string_view property) const {
   return SharedMaterial()->Properties().GetColor(property);
 }
 
+const Color* MeshRenderer::FindColor(std::string_view property) const {
+  if (block_)
+    if (const Color* c = block_->Find(property)) return c;
+  if (instance_) return instance_->Properties().Find(property);
+  return SharedMaterial()->Properties().Find(property);
+}
+
 uint32_t CombineStaticBatches(GameObject& root) {
   static uint32_t nextId = 1;  // ids only need to differ: process-wide
   uint32_t id = nextId++;

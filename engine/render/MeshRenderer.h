@@ -45,6 +45,9 @@ class MeshRenderer : public Component {
   // The colour this renderer shows for a property: block over instance over
   // shared material.
   Color EffectiveColor(std::string_view property = "_BaseColor") const;
+  // The colour EffectiveColor gives when the block, the instance or the
+  // shared material sets the property; none otherwise.
+  const Color* FindColor(std::string_view property) const;
   // The colour property the renderer is drawn in.
   virtual std::string_view DrawnColorProperty() const { return "_BaseColor"; }
 

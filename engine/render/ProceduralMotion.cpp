@@ -45,7 +45,9 @@ glm::mat4 ProceduralMotion::Offset(float weight, double time, const glm::vec3& p
     case MotionKind::Swing:
       return RotateAbout(pivot, a, glm::radians(amplitude) * weight * std::sin(t * rate + phase));
     case MotionKind::Tilt:
-      return RotateAbout(pivot, a, glm::radians(amplitude) * weight);
+      // Toppling gathers speed as it goes over, and getting up starts quick
+      // and settles.
+      return RotateAbout(pivot, a, glm::radians(amplitude) * weight * weight);
     case MotionKind::Hum: {
       // A small bob, and half as fast a sway of 1.2 degrees about the rig's
       // forward axis.

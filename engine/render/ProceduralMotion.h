@@ -17,7 +17,7 @@ enum class MotionKind : uint8_t {
   Spin,   // turns about `axis` through the part's origin, `rate` turns per second (a wheel)
   Hum,    // the whole rig bobs by `amplitude` and sways a little, `rate` radians per second (an engine)
   Swing,  // swings `amplitude` degrees either way about `axis` through its origin, `rate` radians per second (a limb)
-  Tilt,   // leans `amplitude` degrees about `axis` through its origin and stays there (a fall)
+  Tilt,   // leans `amplitude` degrees about `axis` through its origin, faster as it goes, and stays there (a fall)
 };
 
 // Motion drawn on top of a part's pose while a bool parameter of the

@@ -1,6 +1,7 @@
 #include "engine/render/RenderWorld.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,8 @@ void SwapRemove(std::vector<T*>& list, T* item) {
 }
 
 glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+constexpr std::string_view kShadeProperty = "_SColor";
 
 }  // namespace
 
@@ -129,6 +132,7 @@ const DrawList& RenderWorld::Build() {
   list_.Clear();
   if (sources_.camera) list_.hasCamera = sources_.camera(scene(), list_.camera);
   AddItems();
+  list_.GroupItems();
   AddBatches();
   AddParticles();
   if (sources_.overlay) sources_.overlay(scene(), list_.overlay);
@@ -142,7 +146,10 @@ void RenderWorld::AddItems() {
     auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) continue;
     const Color color = r->EffectiveColor(r->DrawnColorProperty());
-    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), r->castShadows});
+    // A material in two tones (the enemies) names its shade colour too.
+    const Color* shadeColor = r->FindColor(kShadeProperty);
+    const glm::vec4 shade = shadeColor ? ToVec4(*shadeColor) : glm::vec4(0);
+    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), shade, r->castShadows});
   }
 }
 

@@ -9,11 +9,13 @@ layout(location = 3) in vec4 aRow0;
 layout(location = 4) in vec4 aRow1;
 layout(location = 5) in vec4 aRow2;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aShade;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
+out vec4 vShade;
 out vec4 vShadow;
 void main() {
   if (aColor.a <= 0.0) {
@@ -29,6 +31,7 @@ void main() {
   vNormal = normalMatrix * aNormal;
   vWorld = world.xyz;
   vColor = aColor;
+  vShade = aShade;
   vShadow = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
 }
@@ -38,6 +41,7 @@ const char* const kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
+in vec4 vShade;
 in vec4 vShadow;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
@@ -64,9 +68,21 @@ void main() {
   // that faces the camera.
   if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
   float wrap = clamp((dot(n, uToLight) + 0.35) / 1.35, 0.0, 1.0);
-  float shadow = mix(0.35, 1.0, Shadow());
+  float sun = Shadow();
+  float shadow = mix(0.35, 1.0, sun);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 light = ambient + uLightColor * wrap * shadow;
+  if (vShade.a > 0.0) {
+    // Two tones with a crisp edge: the main colour where the light falls
+    // steeply, the shade colour on the side turned from it and in shadow.
+    // The light stands high, so the edge sits well up the slope: seen from
+    // the follow camera a capsule is shaded on about its far third. The
+    // tones carry the form, so the light only softly varies them.
+    float band = smoothstep(0.38, 0.46, dot(n, uToLight)) * smoothstep(0.3, 0.6, sun);
+    vec3 tone = mix(vShade.rgb, vColor.rgb, band);
+    fragColor = vec4(tone * mix(light, vec3(1.0), 0.7), 1.0);
+    return;
+  }
   fragColor = vec4(vColor.rgb * light, 1.0);
 }
 )";

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "game/leaves/ObjectPooler.h"
 #include "game/rescue/AllyManager.h"
+#include "game/rescue/BombCircleMesh.h"
 #include "game/rescue/BombController.h"
 #include "game/rescue/CameraShaker.h"
 #include "game/rescue/EnemiesManager.h"
@@ -40,6 +41,8 @@ void RegisterRescueComponents() {
   ComponentRegistry::Register<BombController>();
   ComponentRegistry::Register<CameraShaker>();
   ComponentRegistry::Register<ParticleSystemAutoDestroy>();
+  engine::Mesh::Register(BombRingMesh());
+  engine::Mesh::Register(BombDiscMesh());
 }
 
 }  // namespace game

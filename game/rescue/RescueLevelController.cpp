@@ -1,7 +1,9 @@
 #include "game/rescue/RescueLevelController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -73,11 +75,45 @@ void RescueLevelController::ShowLeafControls(bool shown) {
 }
 
 void RescueLevelController::Awake() {
+  layersBefore_ = engine::Physics::Layers();
+  LetBumpersMeetAlliesOnly();
   ShowLeafControls(false);
   subscription_ = GameController::OnGameEvent.Add(this, &RescueLevelController::OnGameEvent);
 }
 
-void RescueLevelController::OnDestroy() { GameController::OnGameEvent.Remove(subscription_); }
+void RescueLevelController::OnDestroy() {
+  GameController::OnGameEvent.Remove(subscription_);
+  RestoreLayerCollisions();
+}
+
+// An enemy's bumper and an ally's reach are triggers that see each other
+// and nothing else, so a crowd of enemies costs no contacts among its
+// bumpers. Only the pairs that need it change.
+void RescueLevelController::LetBumpersMeetAlliesOnly() {
+  const int reach = engine::ProjectSettings::NameToLayer("AllyReach");
+  const int bumpers = engine::ProjectSettings::NameToLayer("EnemyBumpers");
+  if (reach < 0 || bumpers < 0) return;
+  constexpr auto kLayers = static_cast<int>(engine::physics::LayerMatrix::kLayerCount);
+  for (int layer : {reach, bumpers})
+    for (int other = 0; other < kLayers; ++other) {
+      const bool meets = (layer == reach && other == bumpers) || (layer == bumpers && other == reach);
+      if (engine::Physics::GetIgnoreLayerCollision(layer, other) == meets)
+        engine::Physics::IgnoreLayerCollision(layer, other, !meets);
+    }
+}
+
+// Only the pairs that changed: each change refreshes every body of the
+// world, a leaf level's thousands included.
+void RescueLevelController::RestoreLayerCollisions() const {
+  constexpr auto kLayers = static_cast<int>(engine::physics::LayerMatrix::kLayerCount);
+  const engine::physics::LayerMatrix& now = engine::Physics::Layers();
+  for (int a = 0; a < kLayers; ++a)
+    for (int b = a; b < kLayers; ++b) {
+      const bool collides = layersBefore_.Collides(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+      if (now.Collides(static_cast<uint32_t>(a), static_cast<uint32_t>(b)) != collides)
+        engine::Physics::IgnoreLayerCollision(a, b, !collides);
+    }
+}
 
 void RescueLevelController::Update() { ShowProgress(); }
 
@@ -207,6 +243,7 @@ void RescueLevelController::Unload() {
   ClearEnemies();
   if (BombLauncher* launcher = bombLauncher.Get()) launcher->Clear();
   ShowLeafControls(true);
+  RestoreLayerCollisions();
 }
 
 void RescueLevelController::PublishTo(LevelManager& manager) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/physics/LayerMatrix.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/ILevelCheck.h"
 #include "game/flow/ILevelComponent.h"
@@ -27,7 +28,10 @@ class ObstacleManager;
 //
 // While a rescue level is loaded the leaf machine is switched off and the
 // follow camera follows the ally group; unloading the level switches the
-// machine back on (ShowLeafControls) for whatever level comes next.
+// machine back on (ShowLeafControls) for whatever level comes next. The
+// layer collisions the level changes (its bombs pass the group that throws
+// them; the enemies' bumpers meet the allies' reach only) are put back as
+// they were when it was created, so the next level plays with the run's own.
 //
 // It also reports the level's figures to the level check: bombs thrown and
 // enemies killed since the reset, allies still blue of those at the start.
@@ -49,7 +53,8 @@ class RescueLevelController : public engine::Component,
   static void Reflect(engine::FieldBuilder<RescueLevelController>& f);
 
   // Switches the leaf machine off before the level's spawners, created
-  // after this root, look for the object tagged "Player".
+  // after this root, look for the object tagged "Player"; notes the layer
+  // collisions to give back.
   void Awake() override;
   void OnDestroy() override;
   // Publishes itself as the level manager's rescue level, the level's reset
@@ -69,8 +74,8 @@ class RescueLevelController : public engine::Component,
   // stop placing enemies.
   void StopPlay();
   bool IsPlaying() const { return playing_; }
-  // The level is being replaced: its enemies and bombs go back to the pool
-  // and the leaf machine is shown again.
+  // The level is being replaced: its enemies and bombs go back to the pool,
+  // the leaf machine is shown again and the layer collisions are as before.
   void Unload() override;
 
   // The leaf level's machine, its joystick ring and the camera following it
@@ -90,10 +95,13 @@ class RescueLevelController : public engine::Component,
   void FollowAllies();
   std::string FindProblem() const;
   void ShowProgress() const;
+  void LetBumpersMeetAlliesOnly();
+  void RestoreLayerCollisions() const;
 
   bool playing_ = false;
   int subscription_ = 0;
   std::string problem_;  // found at the reset
+  engine::physics::LayerMatrix layersBefore_;
 };
 
 }  // namespace game

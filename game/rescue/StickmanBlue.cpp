@@ -28,10 +28,21 @@ void StickmanBlue::ShowOwnColours() {
 
 void StickmanBlue::BallPush() {
   if (animator) animator->SetBool(IsFalling, true);
+  // Already going down: the fall plays once, and its end gets the ally up.
+  if (getUp_ || getUpAfter <= 0 || !gameObject().ActiveInHierarchy()) return;
+  getUp_ = StartRoutine(GetUp());
 }
 
 void StickmanBlue::EnableCollider() {
   if (animator) animator->SetBool(IsFalling, false);
+  if (getUp_) StopRoutine(getUp_);
+  getUp_ = {};
+}
+
+engine::Routine StickmanBlue::GetUp() {
+  co_await engine::WaitForSeconds{getUpAfter};
+  getUp_ = {};
+  EnableCollider();
 }
 
 void StickmanBlue::TriggerEnter(engine::Collider& other) {

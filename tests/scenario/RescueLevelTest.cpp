@@ -14,9 +14,11 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/services/Analytics.h"
@@ -328,6 +330,69 @@ TEST_P(RescueLevelTest, SettingsAndPlayBringBackTheRestartOrTheCompletePanel) {
   EXPECT_FALSE(Allies().movementEnabled);
   PressButtonOf(*ui.endLevelPanel);
   EXPECT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
+}
+
+// An enemy that reaches the group runs its bumper into the allies: they go
+// down ("isFalling") and get up again a moment later.
+TEST_P(RescueLevelTest, EnemiesThatReachTheGroupKnockAlliesOverAndTheyGetUp) {
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  std::vector<StickmanBlue*> allies = Stickmen();
+  std::vector<bool> down(allies.size(), false);
+  int falls = 0, getUps = 0;
+  double firstFall = -1;
+  engine::GameObject& restart = *UIManager::Instance->restartPanel;
+  for (int frame = 0; frame < 60 * 90 && !restart.ActiveInHierarchy(); ++frame) {
+    Frames(1);
+    for (size_t i = 0; i < allies.size(); ++i) {
+      const bool now = allies[i]->animator->GetBool(StickmanBlue::IsFalling);
+      if (now && !down[i] && firstFall < 0) firstFall = engine::Time::GameTime();
+      falls += now && !down[i];
+      getUps += !now && down[i];
+      down[i] = now;
+    }
+  }
+  EXPECT_GT(falls, 0) << "nobody was knocked over";
+  EXPECT_GT(getUps, 0) << "nobody got up again";
+  EXPECT_GT(firstFall, 1.0) << "not before an enemy could get there";
+}
+
+// While the level plays its bombs pass the group that throws them and the
+// enemies' bumpers meet the allies' reach only; the level after it has the
+// layer collisions of the run again.
+TEST_P(RescueLevelTest, TheLevelAfterARescueLevelHasTheLayerCollisionsOfTheRun) {
+  using engine::Physics;
+  const int bomb = engine::ProjectSettings::NameToLayer("TransparentFX");
+  const int group = Allies().gameObject().Layer();
+  const int reach = engine::ProjectSettings::NameToLayer("AllyReach");
+  const int bumpers = engine::ProjectSettings::NameToLayer("EnemyBumpers");
+  const int leaf = engine::ProjectSettings::NameToLayer("Leaf");
+  const int player = engine::ProjectSettings::NameToLayer("Player");
+  ASSERT_GE(reach, 0);
+  ASSERT_GE(bumpers, 0);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(reach, bumpers));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(bumpers, bumpers)) << "no contacts within a crowd of bumpers";
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(reach, 0));
+  Tap(kTouch);
+  ASSERT_TRUE(Level()->IsPlaying());
+  Frames(30);
+  Swipe(kTouch, kTouch + glm::vec2(0, 80));
+  ASSERT_EQ(Level()->bombLauncher->Thrown(), 1);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(bomb, group)) << "a thrown bomb passes its group";
+
+  const float toPad = Allies().finishLinePos.z - Allies().stickmansBlue[0]->transform().Position().z;
+  Allies().transform().SetPosition(Allies().transform().Position() + glm::vec3(0, 0, toPad + 0.5f));
+  ASSERT_TRUE(PlayUntilShown(*UIManager::Instance->endLevelPanel, 5));
+  PressButtonOf(*UIManager::Instance->endLevelPanel);
+  Frames(2);
+  ASSERT_EQ(LevelManager::Instance->CurrentLevel(), GetParam() + 1);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(bomb, group));
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, leaf)) << "the run's own rule stays";
+  if (LevelManager::Instance->CurrentRescueLevel()) return;  // past the last template: drawn at random
+  for (int layer = 0; layer < 32; ++layer) {
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(reach, layer)) << "layer " << layer;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(bumpers, layer)) << "layer " << layer;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRescueLevels, RescueCuesTest, ::testing::Values(3, 6, 8),

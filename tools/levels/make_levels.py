@@ -111,7 +111,9 @@ def settings():
         "tags": ["Untagged", "MainCamera", "Leaf", "Player", "LeavesCollectorMachine", "LandingPad", "VCam1",
                  "EnemyRed", "EnemyOrange", "Obstacle", "Bomb", "Wall", "Ball", "Ripple"],
         "layers": {"0": "Default", "1": "TransparentFX", "2": "Ignore Raycast", "4": "Water", "5": "UI",
-                   "8": "Player", "9": "Leaf", "10": "EnemiesRed", "11": "EnemiesOrange", "12": "EnemiesDead"},
+                   "8": "Player", "9": "Leaf", "10": "EnemiesRed", "11": "EnemiesOrange", "12": "EnemiesDead",
+                   # A rescue level lets these two meet each other only (RescueLevelController).
+                   "13": "AllyReach", "14": "EnemyBumpers"},
     })
     write("settings/materials.json", {
         "Default": {"_BaseColor": "#FFFFFF"},

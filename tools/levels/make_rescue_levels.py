@@ -35,6 +35,8 @@ HALF_WIDTH = 8.0        # inner faces of the side walls at X0 +- HALF_WIDTH
 ENEMY_RADIUS = 0.45
 ENEMY_HEIGHT = 1.6
 CENTRE_Y = FLOOR_Y + ENEMY_HEIGHT / 2   # an enemy's centre; the group's root stands here
+BUMPER_RADIUS = ENEMY_RADIUS + 0.15
+ALLY_REACH = 0.9
 BOMB_RADIUS = 0.35
 BLAST_RADIUS = 2.6
 
@@ -58,6 +60,7 @@ MATERIALS = {
     "RescueBomb": {"_BaseColor": "#26292F"},
     "BombFuse": {"_BaseColor": "#F6C945"},
     "BombCircle": {"_BaseColor": "#FF8466"},
+    "BombCircleFill": {"_BaseColor": "#DDA583"},
 }
 
 # Whisker casts see layer Default only: walls and obstacles, not the enemies
@@ -137,7 +140,15 @@ def enemy(tag, layer, component, material, main, shade):
         "children": [
             visual("Capsule", (0, 0, 0), (2 * ENEMY_RADIUS, ENEMY_HEIGHT / 2, 2 * ENEMY_RADIUS), material,
                    mesh="Capsule", id="capsule"),
+            bumper(),
         ]}
+
+
+def bumper():
+    # The "Ball" round an enemy: an ally it runs into falls over. Its layer
+    # meets the allies' reach only; steering casts pass through triggers.
+    return {"name": "Bumper", "tag": "Ball", "layer": "EnemyBumpers",
+            "components": [{"type": "SphereCollider", "isTrigger": True, "radius": BUMPER_RADIUS}]}
 
 
 def particle(name, **fields):
@@ -145,8 +156,11 @@ def particle(name, **fields):
 
 
 def bomb():
+    # The ground circle grows to the blast's reach: a rim at its edge over a
+    # paler patch, both flat on the floor, under the enemies' feet.
     circle = {"name": "Circle", "id": "circle", "children": [
-        visual("Disc", (0, 0, 0), (1, 0.01, 1), "BombCircle", mesh="Sphere", shadows=False)]}
+        visual("Disc", (0, 0, 0), (1, 1, 1), "BombCircleFill", mesh="BombDisc", shadows=False),
+        visual("Rim", (0, 0.004, 0), (1, 1, 1), "BombCircle", mesh="BombRing", shadows=False)]}
     return {
         "name": "RescueBomb", "tag": "Bomb", "layer": "TransparentFX",
         "components": [
@@ -252,8 +266,12 @@ def stickman(i, x, z):
             limb("ArmL", (-0.25, 1.2, 0), 0.56, 0.11, 3.1416),
             limb("ArmR", (0.25, 1.2, 0), 0.56, 0.11, 0),
         ]}
-    return {"name": "Stickman%d" % (i + 1), "position": [x, 0, z],
-            "components": [{"type": "Animator"}, {"type": "StickmanBlue"}], "children": [figure]}
+    # Its trigger is where an enemy's bumper knocks it over: wide enough to
+    # reach past the group's body, which holds the enemies off a little way
+    # round the allies.
+    trigger = {"type": "SphereCollider", "isTrigger": True, "radius": ALLY_REACH, "center": [0, foot + 1.0, 0]}
+    return {"name": "Stickman%d" % (i + 1), "layer": "AllyReach", "position": [x, 0, z],
+            "components": [{"type": "Animator"}, {"type": "StickmanBlue"}, trigger], "children": [figure]}
 
 
 def allies(n, speed):

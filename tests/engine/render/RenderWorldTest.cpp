@@ -37,6 +37,70 @@ TEST_F(RenderWorldTest, EnabledRenderersAreDrawnInTheirEffectiveColour) {
   EXPECT_EQ(colourOf(blocked), glm::vec4(1, 0, 0, 1));
 }
 
+// The packed colour of the instance drawn for renderer r: its run is the
+// one of its mesh, its place in the run the order the renderers were met.
+const ItemInstance* InstanceOf(const DrawList& list, const MeshRenderer& r) {
+  const glm::mat4& m = r.transform().LocalToWorld();
+  for (const ItemInstance& d : list.itemInstances)
+    if (d.rows[0].w == m[3][0] && d.rows[1].w == m[3][1] && d.rows[2].w == m[3][2]) return &d;
+  return nullptr;
+}
+
+TEST_F(RenderWorldTest, ATwoToneMaterialCarriesItsShadeAndOneColourCarriesNone) {
+  MeshRenderer& enemy = MakeShape("Enemy", "Capsule");
+  enemy.MaterialInstance().Properties().SetColor("_BaseColor", {0.9f, 0.2f, 0.2f, 1});
+  enemy.MaterialInstance().Properties().SetColor("_SColor", {0.5f, 0.1f, 0.1f, 1});
+  MeshRenderer& wall = MakeShape("Wall", "Cube", nullptr, {3, 0, 0});
+
+  const DrawList& list = Frame();
+  ASSERT_NE(InstanceOf(list, enemy), nullptr);
+  EXPECT_EQ(InstanceOf(list, enemy)->color, PackRgba8(0.9f, 0.2f, 0.2f, 1));
+  EXPECT_EQ(InstanceOf(list, enemy)->shade, PackRgba8(0.5f, 0.1f, 0.1f, 1));
+  ASSERT_NE(InstanceOf(list, wall), nullptr);
+  EXPECT_EQ(InstanceOf(list, wall)->shade, 0u) << "one colour: no shade";
+
+  // Pushed: both tones white, the whole capsule white.
+  enemy.MaterialInstance().Properties().SetColor("_BaseColor", {1, 1, 1, 1});
+  enemy.MaterialInstance().Properties().SetColor("_SColor", {1, 1, 1, 1});
+  const DrawList& white = Frame();
+  EXPECT_EQ(InstanceOf(white, enemy)->color, PackRgba8(1, 1, 1, 1));
+  EXPECT_EQ(InstanceOf(white, enemy)->shade, PackRgba8(1, 1, 1, 1));
+}
+
+TEST_F(RenderWorldTest, ACrowdOfCapsulesAndFiguresTakesOneDrawCallPerMesh) {
+  for (int i = 0; i < 40; ++i) MakeShape("Enemy", "Capsule", nullptr, {static_cast<float>(i), 0, 5});
+  for (int i = 0; i < 5; ++i) {
+    GameObject& man = scene().CreateObject("Stickman");
+    man.transform().SetPosition({static_cast<float>(i), 0, 9});
+    man.AddComponent<Animator>();
+    MakeShape("Body", "Capsule", &man.transform(), {0, 1, 0});
+    MakeShape("Head", "Sphere", &man.transform(), {0, 1.6f, 0});
+    for (float side : {-1.0f, 1.0f}) {
+      MakeShape("Leg", "Capsule", &man.transform(), {side * 0.1f, 0.4f, 0});
+      MakeShape("Arm", "Capsule", &man.transform(), {side * 0.25f, 1.1f, 0});
+    }
+  }
+  const DrawList& list = Frame();
+  ASSERT_EQ(list.items.size(), 40u + 5 * 6);
+  ASSERT_EQ(list.runs.size(), 2u);
+  EXPECT_EQ(list.MainPassDrawCalls(), 2u);
+  size_t capsules = 0, spheres = 0;
+  for (const ItemRun& run : list.runs) (run.mesh == Mesh::BuiltIn("Capsule").get() ? capsules : spheres) += run.count;
+  EXPECT_EQ(capsules, 40u + 5 * 5);
+  EXPECT_EQ(spheres, 5u);
+  EXPECT_EQ(list.itemInstances.size(), list.items.size());
+  // Each run's instances are its own items'.
+  for (const ItemRun& run : list.runs)
+    for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+      bool found = false;
+      for (const DrawItem& item : list.items)
+        found = found || (item.mesh == run.mesh && item.model[3][0] == list.itemInstances[i].rows[0].w &&
+                          item.model[3][1] == list.itemInstances[i].rows[1].w &&
+                          item.model[3][2] == list.itemInstances[i].rows[2].w);
+      EXPECT_TRUE(found) << "instance " << i;
+    }
+}
+
 TEST_F(RenderWorldTest, ADestroyedRendererLeavesTheList) {
   MeshRenderer& a = MakeShape("A", "Cube");
   MakeShape("B", "Cube");

@@ -77,8 +77,9 @@ TEST_F(StaticBatchTest, AFullLevelOfLeavesTakesAFewDrawCalls) {
   MakeShape("Ground", "Cube");
   MakeShape("Machine", "Cube");
   const DrawList& list = Frame();
-  size_t leafCalls = list.MainPassDrawCalls() - list.items.size();
+  size_t leafCalls = list.MainPassDrawCalls() - list.runs.size();
   EXPECT_EQ(list.items.size(), 2u);
+  EXPECT_EQ(list.runs.size(), 1u) << "two cubes, one instanced call";
   EXPECT_LE(leafCalls, 16u);
   size_t shown = 0;
   for (const InstanceGroup* g : list.instanced) shown += g->visible;
