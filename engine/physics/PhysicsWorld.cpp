@@ -43,6 +43,7 @@ btVector3 InertiaOf(btCollisionShape& shape, float mass) {
 
 PhysicsWorld::Impl::Impl()
     : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  CapsuleCollisionAlgorithm::Register(dispatcher, capsulePairs);
   world.setGravity(ToBt(gravity));
   // Bounds of sleeping and static objects stay put; moved ones are refreshed
   // one by one (SetPose), so thousands of statics cost nothing per step.
