@@ -1,5 +1,8 @@
 #include "engine/physics/CapsuleCollisionAlgorithm.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -57,12 +60,26 @@ ShapeContact ContactOf(const btCollisionObjectWrapper* body0, const btCollisionO
   return CapsuleCapsuleContact(a.segment, a.radius, b.segment, b.radius);
 }
 
+// The breaking threshold the dispatcher gives a new manifold of the pair,
+// known before the pair has one.
+btScalar BreakingThreshold(const btCollisionDispatcher& dispatcher, const btCollisionShape* a,
+                           const btCollisionShape* b) {
+  if ((dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) == 0) {
+    return gContactBreakingThreshold;
+  }
+  return std::min(a->getContactBreakingThreshold(gContactBreakingThreshold),
+                  b->getContactBreakingThreshold(gContactBreakingThreshold));
+}
+
 }  // namespace
 
 CapsuleCollisionAlgorithm::CapsuleCollisionAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                                                      const btCollisionObjectWrapper* body0,
                                                      const btCollisionObjectWrapper* body1)
-    : btActivatingCollisionAlgorithm(info, body0, body1), manifold_(info.m_manifold), ownsManifold_(false) {}
+    : btActivatingCollisionAlgorithm(info, body0, body1),
+      manifold_(info.m_manifold),
+      breakingThreshold_(BreakingThreshold(*static_cast<btCollisionDispatcher*>(m_dispatcher),
+                                           body0->getCollisionShape(), body1->getCollisionShape())) {}
 
 CapsuleCollisionAlgorithm::~CapsuleCollisionAlgorithm() {
   if (ownsManifold_) m_dispatcher->releaseManifold(manifold_);
@@ -71,18 +88,22 @@ CapsuleCollisionAlgorithm::~CapsuleCollisionAlgorithm() {
 void CapsuleCollisionAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
                                                  btManifoldResult* resultOut) {
-  // Made on the first visit, as Bullet's convex pairs make theirs, so the
-  // dispatcher's manifolds keep the order the pairs were first processed in.
+  const ShapeContact contact = ContactOf(body0, body1);
+  const bool inReach = contact.distance < breakingThreshold_;
+  // A pair whose boxes overlap but whose shapes stay apart costs no manifold
+  // and no visit to one: in a crowd most pairs are like that.
+  if (!inReach && !mayHoldPoints_) return;
   if (!manifold_) {
     manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
     ownsManifold_ = true;
+    assert(manifold_->getContactBreakingThreshold() == breakingThreshold_ &&
+           "BreakingThreshold must give what the dispatcher gives a new manifold");
   }
   resultOut->setPersistentManifold(manifold_);
-  const ShapeContact contact = ContactOf(body0, body1);
-  if (contact.distance < manifold_->getContactBreakingThreshold()) {
-    resultOut->addContactPoint(ToBt(contact.normalOnB), ToBt(contact.pointOnB), contact.distance);
-  }
-  if (ownsManifold_) resultOut->refreshContactPoints();
+  if (inReach) resultOut->addContactPoint(ToBt(contact.normalOnB), ToBt(contact.pointOnB), contact.distance);
+  if (!ownsManifold_) return;  // a shared manifold is refreshed by its owner
+  resultOut->refreshContactPoints();
+  mayHoldPoints_ = manifold_->getNumContacts() > 0;
 }
 
 void CapsuleCollisionAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {

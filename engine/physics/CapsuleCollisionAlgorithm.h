@@ -4,7 +4,9 @@
 // capsule-sphere and capsule-box pairs, in closed form (CapsuleContact.h)
 // instead of Bullet's general convex search. Like Bullet's convex pairs it
 // adds one point per step to the pair's persistent manifold and lets the
-// manifold drop the points that drifted apart.
+// manifold drop the points that drifted apart; unlike them it makes the
+// manifold only once the shapes come near, so pairs whose bounds overlap
+// while the shapes stay apart cost the solver and the contact scan nothing.
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
@@ -38,8 +40,12 @@ class CapsuleCollisionAlgorithm : public btActivatingCollisionAlgorithm {
   static void Register(btCollisionDispatcher& dispatcher, CreateFunc& createFunc);
 
  private:
+  // Made once the shapes first come within the breaking threshold, kept
+  // while the pair lasts.
   btPersistentManifold* manifold_ = nullptr;
-  bool ownsManifold_ = false;  // false when a compound shares its manifold with us
+  btScalar breakingThreshold_ = 0.0f;
+  bool ownsManifold_ = false;   // false when a compound shares its manifold with us
+  bool mayHoldPoints_ = false;  // false once a refresh left the manifold empty
 };
 
 }  // namespace engine::physics
