@@ -251,5 +251,20 @@ TEST(CapsuleContact, EventsCarryThePairsPointsAndNormals) {
   }
 }
 
+// Lifted 4 cm off the floor, past the reach of its contacts but not of the
+// broadphase, the capsule's pair lives on: its old points must go, so that it
+// hears the exit, and it hears the floor again when it lands.
+TEST(CapsuleContact, LiftedJustOffTheFloorItLeavesAndLandsAgain) {
+  PhysicsScene scene;
+  const BodyId floor = scene.Floor();
+  const BodyId enemy = scene.Add(BodyKind::Dynamic, ShapeDesc::Capsule(0.5f, 1.0f), {0, 0.49f, 0});
+  scene.Watch(floor, enemy);
+  scene.Steps(3);
+  scene.world.SetPose(enemy, {0, 0.54f, 0}, glm::quat(1, 0, 0, 0));
+  scene.world.SetVelocity(enemy, glm::vec3(0.0f));
+  scene.Steps(12);
+  EXPECT_EQ(scene.History(floor, enemy), "CEnter CStay CStay CExit - - - - CEnter CStay CStay CStay CStay CStay CStay");
+}
+
 }  // namespace
 }  // namespace physics_test
