@@ -43,6 +43,7 @@ btVector3 InertiaOf(btCollisionShape& shape, float mass) {
 
 PhysicsWorld::Impl::Impl()
     : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+  CapsuleCollisionAlgorithm::Register(dispatcher, capsulePairs);
   world.setGravity(ToBt(gravity));
   // Bounds of sleeping and static objects stay put; moved ones are refreshed
   // one by one (SetPose), so thousands of statics cost nothing per step.
@@ -156,6 +157,12 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
     body->setAngularFactor(btVector3(desc.freezeRotationX ? 0.0f : 1.0f,
                                      desc.freezeRotationY ? 0.0f : 1.0f,
                                      desc.freezeRotationZ ? 0.0f : 1.0f));
+    // Turning about one world axis at most (a walker with X and Z frozen),
+    // a body feels no gyroscopic torque along it: w x Iw is perpendicular
+    // to w. Bullet would work it out every step only to find nothing.
+    if (desc.freezeRotationX + desc.freezeRotationY + desc.freezeRotationZ >= 2) {
+      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    }
     if (!dynamic) {
       // Mass 0 marks a body static in Bullet; a kinematic one must not be,
       // or the world would never derive its velocity from its moves.

@@ -12,6 +12,7 @@
 
 #include "engine/physics/BroadphaseFilter.h"
 #include "engine/physics/BulkBoxGrid.h"
+#include "engine/physics/CapsuleCollisionAlgorithm.h"
 #include "engine/physics/CastGrid.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -80,6 +81,8 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   btDefaultCollisionConfiguration config;
+  // Declared before the dispatcher, which keeps a pointer to it.
+  CapsuleCollisionAlgorithm::CreateFunc capsulePairs;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -1,0 +1,129 @@
+#include "engine/physics/CapsuleCollisionAlgorithm.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CapsuleContact.h"
+
+namespace engine::physics {
+namespace {
+
+bool IsBox(const btCollisionObjectWrapper* w) { return w->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE; }
+
+// A capsule or a sphere as its core and radius.
+struct Core {
+  Segment segment;
+  float radius = 0.0f;
+};
+
+Core CoreOf(const btCollisionObjectWrapper* w) {
+  const btTransform& t = w->getWorldTransform();
+  const btCollisionShape* shape = w->getCollisionShape();
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    const glm::vec3 centre = ToGlm(t.getOrigin());
+    return {{centre, centre}, static_cast<const btSphereShape*>(shape)->getRadius()};
+  }
+  const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+  const btVector3 half = t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+  return {{ToGlm(t.getOrigin() - half), ToGlm(t.getOrigin() + half)}, capsule->getRadius()};
+}
+
+OrientedBox BoxOf(const btCollisionObjectWrapper* w) {
+  const btTransform& t = w->getWorldTransform();
+  const btMatrix3x3& basis = t.getBasis();
+  OrientedBox box;
+  box.center = ToGlm(t.getOrigin());
+  box.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
+  // Bullet keeps a box's corners rounded by its margin inside these extents;
+  // the contact here is against the sharp box the collider describes.
+  box.halfExtents = ToGlm(static_cast<const btBoxShape*>(w->getCollisionShape())->getHalfExtentsWithMargin());
+  return box;
+}
+
+// The contact with body1 as B, whatever order the pair came in.
+ShapeContact ContactOf(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1) {
+  if (IsBox(body1)) {
+    const Core a = CoreOf(body0);
+    return CapsuleBoxContact(a.segment, a.radius, BoxOf(body1));
+  }
+  const Core b = CoreOf(body1);
+  if (IsBox(body0)) return Swapped(CapsuleBoxContact(b.segment, b.radius, BoxOf(body0)));
+  const Core a = CoreOf(body0);
+  return CapsuleCapsuleContact(a.segment, a.radius, b.segment, b.radius);
+}
+
+// The breaking threshold the dispatcher gives a new manifold of the pair,
+// known before the pair has one.
+btScalar BreakingThreshold(const btCollisionDispatcher& dispatcher, const btCollisionShape* a,
+                           const btCollisionShape* b) {
+  if ((dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) == 0) {
+    return gContactBreakingThreshold;
+  }
+  return std::min(a->getContactBreakingThreshold(gContactBreakingThreshold),
+                  b->getContactBreakingThreshold(gContactBreakingThreshold));
+}
+
+}  // namespace
+
+CapsuleCollisionAlgorithm::CapsuleCollisionAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                                                     const btCollisionObjectWrapper* body0,
+                                                     const btCollisionObjectWrapper* body1)
+    : btActivatingCollisionAlgorithm(info, body0, body1),
+      manifold_(info.m_manifold),
+      breakingThreshold_(BreakingThreshold(*static_cast<btCollisionDispatcher*>(m_dispatcher),
+                                           body0->getCollisionShape(), body1->getCollisionShape())) {}
+
+CapsuleCollisionAlgorithm::~CapsuleCollisionAlgorithm() {
+  if (ownsManifold_) m_dispatcher->releaseManifold(manifold_);
+}
+
+void CapsuleCollisionAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                                 const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
+                                                 btManifoldResult* resultOut) {
+  const ShapeContact contact = ContactOf(body0, body1);
+  const bool inReach = contact.distance < breakingThreshold_;
+  // A pair whose boxes overlap but whose shapes stay apart costs no manifold
+  // and no visit to one: in a crowd most pairs are like that.
+  if (!inReach && !mayHoldPoints_) return;
+  if (!manifold_) {
+    manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+    ownsManifold_ = true;
+    assert(manifold_->getContactBreakingThreshold() == breakingThreshold_ &&
+           "BreakingThreshold must give what the dispatcher gives a new manifold");
+  }
+  resultOut->setPersistentManifold(manifold_);
+  if (inReach) resultOut->addContactPoint(ToBt(contact.normalOnB), ToBt(contact.pointOnB), contact.distance);
+  if (!ownsManifold_) return;  // a shared manifold is refreshed by its owner
+  resultOut->refreshContactPoints();
+  mayHoldPoints_ = manifold_->getNumContacts() > 0;
+}
+
+void CapsuleCollisionAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+  if (manifold_ && ownsManifold_) manifolds.push_back(manifold_);
+}
+
+btCollisionAlgorithm* CapsuleCollisionAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
+  void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleCollisionAlgorithm));
+  return new (memory) CapsuleCollisionAlgorithm(info, body0, body1);
+}
+
+void CapsuleCollisionAlgorithm::Register(btCollisionDispatcher& dispatcher, CreateFunc& createFunc) {
+  constexpr int kCapsule = CAPSULE_SHAPE_PROXYTYPE;
+  for (const int other : {CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE}) {
+    dispatcher.registerCollisionCreateFunc(kCapsule, other, &createFunc);
+    dispatcher.registerCollisionCreateFunc(other, kCapsule, &createFunc);
+  }
+}
+
+}  // namespace engine::physics

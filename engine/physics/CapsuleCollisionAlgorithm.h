@@ -1,0 +1,51 @@
+#pragma once
+
+// Internal to engine/physics: Bullet's narrowphase for capsule-capsule,
+// capsule-sphere and capsule-box pairs, in closed form (CapsuleContact.h)
+// instead of Bullet's general convex search. Like Bullet's convex pairs it
+// adds one point per step to the pair's persistent manifold and lets the
+// manifold drop the points that drifted apart; unlike them it makes the
+// manifold only once the shapes come near, so pairs whose bounds overlap
+// while the shapes stay apart cost the solver and the contact scan nothing.
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+
+namespace engine::physics {
+
+class CapsuleCollisionAlgorithm : public btActivatingCollisionAlgorithm {
+ public:
+  CapsuleCollisionAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+                            const btCollisionObjectWrapper* body1);
+  ~CapsuleCollisionAlgorithm() override;
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
+  // Bodies here never sweep continuously.
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  struct CreateFunc : public btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+  };
+
+  // Hands the capsule pairs to `createFunc`, which must outlive the
+  // dispatcher's use of it. Other pairs keep Bullet's algorithms.
+  static void Register(btCollisionDispatcher& dispatcher, CreateFunc& createFunc);
+
+ private:
+  // Made once the shapes first come within the breaking threshold, kept
+  // while the pair lasts.
+  btPersistentManifold* manifold_ = nullptr;
+  btScalar breakingThreshold_ = 0.0f;
+  bool ownsManifold_ = false;   // false when a compound shares its manifold with us
+  bool mayHoldPoints_ = false;  // false once a refresh left the manifold empty
+};
+
+}  // namespace engine::physics
