@@ -1,6 +1,7 @@
 #include "game/leaves/LevelController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/GameController.h"
@@ -30,6 +31,11 @@ void LevelController::Reflect(engine::FieldBuilder<LevelController>& f) {
 }
 
 namespace {
+struct LaidLeaf {
+  engine::GameObject* leaf;
+  uint32_t version;
+};
+
 template <class F>
 void ForEachLeaf(const std::vector<engine::Handle<LeavesSpawner>>& spawners, F&& f) {
   std::vector<engine::BoxCollider*> boxes;
@@ -54,9 +60,12 @@ void LevelController::Start() {
 void LevelController::OnLeavesCollectUpdate(int leavesCollected) {
   if (amountToPassArea < 1) return;
   int q = leavesCollected / amountToPassArea;
-  if (q == 2) OpenArea3();
-  else if (q == 1) OpenArea2();
-  else if (q >= 3) LevelFinished();
+  if (q == 2)
+    OpenArea3();
+  else if (q == 1)
+    OpenArea2();
+  else if (q >= 3)
+    LevelFinished();
 }
 
 void LevelController::Ripples(size_t index, bool enable) {
@@ -102,9 +111,23 @@ void LevelController::LevelFinished() {
   GameController::OnGameEvent.Invoke(GameEvent::LevelCompleted);
 }
 
+// The leaves on the ground are not switched off first: one laid again stays
+// on and only moves. The physics world takes the new places as the spawners
+// hand them over, each laid leaf joining it afresh as if switched off and on,
+// so the next step has nothing to catch up on. The leaves not laid again go
+// back to the pool afterwards.
 void LevelController::ResetToDefault() {
-  ForEachLeaf(leavesSpawners, [](engine::GameObject& leaf) { leaf.SetActive(false); });
-  SpawnAllLeaves();
+  {
+    engine::Scene::PoseBatch batch(scene());
+    std::vector<LaidLeaf> laid;
+    ForEachLeaf(leavesSpawners, [&](engine::GameObject& leaf) {
+      laid.push_back({&leaf, leaf.transform().WorldVersion()});
+    });
+    SpawnAllLeaves();
+    // A leaf placed again has a new world version; the others were not laid.
+    for (const LaidLeaf& l : laid)
+      if (l.leaf->transform().WorldVersion() == l.version) l.leaf->SetActive(false);
+  }
   Ripples(0, true);
   Ripples(1, false);
   Ripples(2, false);
