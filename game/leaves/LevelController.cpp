@@ -1,5 +1,7 @@
 #include "game/leaves/LevelController.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -31,11 +33,6 @@ void LevelController::Reflect(engine::FieldBuilder<LevelController>& f) {
 }
 
 namespace {
-struct LaidLeaf {
-  engine::GameObject* leaf;
-  uint32_t version;
-};
-
 template <class F>
 void ForEachLeaf(const std::vector<engine::Handle<LeavesSpawner>>& spawners, F&& f) {
   std::vector<engine::BoxCollider*> boxes;
@@ -46,6 +43,43 @@ void ForEachLeaf(const std::vector<engine::Handle<LeavesSpawner>>& spawners, F&&
     s->gameObject().GetComponentsInChildren(boxes);
     for (engine::BoxCollider* b : boxes)
       if (b->IsActiveAndEnabled()) f(b->gameObject());
+  }
+}
+
+bool HasActiveBox(const engine::GameObject& o) {
+  std::vector<engine::BoxCollider*> boxes;
+  o.GetComponents(boxes);
+  return std::ranges::any_of(boxes, [](const engine::BoxCollider* b) { return b->IsActiveAndEnabled(); });
+}
+
+// An object under an area that may be a leaf on the ground, and its world
+// version before the layout.
+struct LaidLeaf {
+  engine::GameObject* object;
+  uint32_t version;
+};
+
+// The active objects under the areas, without looking at their components
+// yet: leaves lie flat under their area, so the children are walked, and
+// only a child with children of its own is searched whole.
+void CollectLaid(const std::vector<engine::Handle<LeavesSpawner>>& spawners, std::vector<LaidLeaf>& out) {
+  std::vector<engine::BoxCollider*> boxes;
+  for (const auto& h : spawners) {
+    LeavesSpawner* s = h.Get();
+    if (!s || !s->gameObject().ActiveInHierarchy()) continue;
+    engine::GameObject& area = s->gameObject();
+    out.push_back({&area, area.transform().WorldVersion()});
+    for (engine::Transform* child : area.transform().Children()) {
+      engine::GameObject& o = child->gameObject();
+      if (!o.ActiveInHierarchy()) continue;
+      if (child->ChildCount() == 0) {
+        out.push_back({&o, child->WorldVersion()});
+        continue;
+      }
+      boxes.clear();
+      o.GetComponentsInChildren(boxes);
+      for (engine::BoxCollider* b : boxes) out.push_back({&b->gameObject(), b->transform().WorldVersion()});
+    }
   }
 }
 }  // namespace
@@ -120,13 +154,12 @@ void LevelController::ResetToDefault() {
   {
     engine::Scene::PoseBatch batch(scene());
     std::vector<LaidLeaf> laid;
-    ForEachLeaf(leavesSpawners, [&](engine::GameObject& leaf) {
-      laid.push_back({&leaf, leaf.transform().WorldVersion()});
-    });
+    CollectLaid(leavesSpawners, laid);
     SpawnAllLeaves();
-    // A leaf placed again has a new world version; the others were not laid.
+    // A leaf placed again has a new world version; the others were not laid
+    // again and go back to the pool.
     for (const LaidLeaf& l : laid)
-      if (l.leaf->transform().WorldVersion() == l.version) l.leaf->SetActive(false);
+      if (l.object->transform().WorldVersion() == l.version && HasActiveBox(*l.object)) l.object->SetActive(false);
   }
   Ripples(0, true);
   Ripples(1, false);
