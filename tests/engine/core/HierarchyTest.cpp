@@ -132,8 +132,10 @@ TEST_F(HierarchyTest, ChildrenPlacedAfterTheAreaTurnsTakeTheNewTurn) {
   const glm::quat wanted = math::EulerDegrees(0, 90, 0);
   leaf.transform().SetRotation(wanted);
   for (glm::vec3 turn : {glm::vec3(0, 30, 0), glm::vec3(20, 0, 0)}) {
-    if (turn.x != 0) yard.transform().SetLocalRotation(math::EulerDegrees(turn));
-    else area->transform().SetLocalRotation(math::EulerDegrees(turn));
+    if (turn.x != 0)
+      yard.transform().SetLocalRotation(math::EulerDegrees(turn));
+    else
+      area->transform().SetLocalRotation(math::EulerDegrees(turn));
     leaf.transform().SetPositionAndRotation({1, 2, 3}, wanted);
     const glm::quat got = leaf.transform().Rotation();
     EXPECT_NEAR(std::abs(glm::dot(got, wanted)), 1.0f, 1e-5f);
