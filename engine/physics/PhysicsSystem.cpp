@@ -172,7 +172,7 @@ void PhysicsSystem::Sync(GameObject& o, bool afresh) {
   o.GetComponents(scratch_);
   const auto layer = static_cast<uint32_t>(o.Layer());
   for (Collider* c : scratch_) {
-    if (c->body_.IsNull() || !c->IsActiveAndEnabled()) continue;
+    if (c->body_.IsNull() || !c->Enabled()) continue;  // the object is active
     Transform& t = c->transform();
     const physics::BodyKind kind = world_.Kind(c->body_);
     if (kind == physics::BodyKind::BulkStatic && (afresh || c->joinPending_)) {
