@@ -133,7 +133,9 @@ void BM_LeafFrameAfterReset(benchmark::State& state) {
   }
   state.counters["leaves"] = ActiveLeaves();
 }
-BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+// Each timed frame waits on an untimed reset: a short minimum time keeps the
+// run to seconds now that the frame itself is short.
+BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(0.05);
 
 // Gives the pool fresh leaves that never ran, as at start-up, in place of
 // its leaves now (destroyed at once); its other copies stay as they are.
