@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/ProjectSettings.h"
@@ -320,9 +321,13 @@ Scene::PoseBatch::~PoseBatch() {
 
 void Scene::HandOverPoseBatch() {
   if (!poseBatch_ || poseBatch_->empty()) return;
-  for (const auto& system : systems_) system->TakePoseBatch(*poseBatch_);
-  for (GameObject* o : *poseBatch_) o->poseQueued_ = false;
-  poseBatch_->clear();
+  // Closed while the systems read it, and its objects no longer queued: a
+  // change the systems make goes to the scene's queue.
+  std::vector<GameObject*>* objects = std::exchange(poseBatch_, nullptr);
+  for (GameObject* o : *objects) o->poseQueued_ = false;
+  for (const auto& system : systems_) system->TakePoseBatch(*objects);
+  objects->clear();
+  poseBatch_ = objects;
 }
 
 std::vector<Handle<GameObject>> Scene::TakePoseChanges() {

@@ -26,8 +26,9 @@ class SceneSystem {
   virtual void AfterLateUpdate() {}
   // After end-of-frame routines and deferred destroys.
   virtual void EndFrame() {}
-  // When a Scene::PoseBatch closes: the objects whose pose changed in it,
-  // each once, every one alive. Called on every system in turn.
+  // When a Scene::PoseBatch hands over: the objects whose pose changed in
+  // it, each once, every one alive. Called on every system in turn; it may
+  // move objects (the change is queued as usual) but must not destroy any.
   virtual void TakePoseBatch(std::span<GameObject* const> /*objects*/) {}
 
   Scene& scene() const { return scene_; }
