@@ -165,9 +165,7 @@ void LeavesSpawner::Reflect(engine::FieldBuilder<LeavesSpawner>& f) {
       .Field("image", &LeavesSpawner::image);
 }
 
-void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects) {
-  Layout(&gameObjects);
-}
+void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects) { Layout(&gameObjects); }
 
 void LeavesSpawner::SpawnColored() { Layout(nullptr); }
 
@@ -227,8 +225,7 @@ void LeavesSpawner::Spawn() {
   for (int i = 0; i < amount; ++i) {
     float x = RandomGaussian(bl.x, tr.x);
     float z = RandomGaussian(bl.z, tr.z);
-    const auto& prefab =
-        leafPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(leafPrefabs.size())))];
+    const auto& prefab = leafPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(leafPrefabs.size())))];
     if (!prefab) continue;
     engine::GameObject* copy = scene().Instantiate(*prefab);
     copy->transform().SetPositionAndRotation({x, transform().Position().y, z}, engine::math::EulerDegrees(90, 0, 0));

@@ -94,12 +94,9 @@ void LevelController::Start() {
 void LevelController::OnLeavesCollectUpdate(int leavesCollected) {
   if (amountToPassArea < 1) return;
   int q = leavesCollected / amountToPassArea;
-  if (q == 2)
-    OpenArea3();
-  else if (q == 1)
-    OpenArea2();
-  else if (q >= 3)
-    LevelFinished();
+  if (q == 2) OpenArea3();
+  else if (q == 1) OpenArea2();
+  else if (q >= 3) LevelFinished();
 }
 
 void LevelController::Ripples(size_t index, bool enable) {
