@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchWorld.h"
 #include "engine/core/Assets.h"
@@ -99,7 +100,68 @@ void BM_LeafFrameAfterReset(benchmark::State& state) {
   }
   state.counters["leaves"] = ActiveLeaves();
 }
-BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+// Each timed frame waits on an untimed reset: a short minimum time keeps the
+// run to seconds now that the frame itself is short.
+BENCHMARK(BM_LeafFrameAfterReset)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->MinTime(0.05);
+
+// Gives the pool fresh leaves that never ran, as at start-up, in place of
+// its leaves now (destroyed at once); its other copies stay as they are.
+void RefillPoolWithFreshLeaves(Game& g) {
+  game::ObjectPooler& pool = *game::ObjectPooler::SharedInstance;
+  engine::Scene& scene = g.engine->ActiveScene();
+  std::vector<engine::Handle<engine::GameObject>> others;
+  for (auto& h : pool.pooledObjects)
+    if (engine::GameObject* o = h.Get()) {
+      if (o->CompareTag("Leaf"))
+        scene.DestroyImmediate(*o);
+      else
+        others.push_back(h);
+    }
+  auto items = pool.itemsToPool;
+  auto particles = pool.pooledParticles;
+  auto enemies = pool.enemies;
+  std::erase_if(pool.itemsToPool, [](const game::ObjectPoolItem& row) {
+    return row.isParticleSystem || !row.objectToPool || row.objectToPool->Root().Tag() != "Leaf";
+  });
+  pool.Start();
+  pool.itemsToPool = items;
+  pool.pooledParticles = particles;
+  pool.enemies = enemies;
+  pool.pooledObjects.insert(pool.pooledObjects.end(), others.begin(), others.end());
+}
+
+// The first layout of a run: the same reset, but every leaf is a fresh copy
+// that has never been switched on (its components wake, its collider gets a
+// body), and the frame after it.
+void BM_LeafFirstLayout(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)));
+  game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RefillPoolWithFreshLeaves(g);
+    state.ResumeTiming();
+    level->ResetToDefault();
+    state.PauseTiming();
+    g.Frames(1);
+    state.ResumeTiming();
+  }
+  state.counters["leaves"] = ActiveLeaves();
+}
+BENCHMARK(BM_LeafFirstLayout)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LeafFrameAfterFirstLayout(benchmark::State& state) {
+  Game g(static_cast<int>(state.range(0)));
+  game::LevelController* level = game::LevelManager::Instance->CurrentLevelController();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RefillPoolWithFreshLeaves(g);
+    level->ResetToDefault();
+    state.ResumeTiming();
+    g.Frames(1);
+  }
+  state.counters["leaves"] = ActiveLeaves();
+}
+BENCHMARK(BM_LeafFrameAfterFirstLayout)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Whole frames of the largest level while the machine drives through the
 // carpet at full speed, swallowing leaves.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Fields.h"
 #include "engine/core/ProjectSettings.h"
@@ -12,6 +13,8 @@
 namespace engine {
 
 namespace {
+constexpr uint8_t kStartWork = kCallStart | kCallUpdate | kCallFixedUpdate | kCallLateUpdate;
+
 bool Before(const Component* a, const Component* b, uint64_t seqA, uint64_t seqB) {
   int oa = a->Type().executionOrder, ob = b->Type().executionOrder;
   return oa != ob ? oa < ob : seqA < seqB;
@@ -254,6 +257,9 @@ void Scene::DeleteSubtree(GameObject& object) {
   }
   object.transform_.children_.clear();
   object.transform_.childHoles_ = 0;
+  // An object queued in an open pose batch leaves it: the batch holds plain
+  // pointers.
+  if (poseBatch_ && object.poseQueued_) std::erase(*poseBatch_, &object);
   // Only a component still waiting for its Start is in a start list; the
   // round being started may hold it too (an object destroyed at once from
   // another component's Start).
@@ -293,7 +299,36 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 void Scene::AddSystem(std::unique_ptr<SceneSystem> system) { systems_.push_back(std::move(system)); }
 
-void Scene::QueuePoseChange(GameObject& object) { poseChanges_.emplace_back(&object); }
+void Scene::QueuePoseChange(GameObject& object) {
+  if (poseBatch_) {
+    poseBatch_->push_back(&object);
+  } else {
+    poseChanges_.emplace_back(&object);
+  }
+}
+
+Scene::PoseBatch::PoseBatch(Scene& scene) : scene_(scene) {
+  if (scene.poseBatch_) return;
+  scene.poseBatch_ = &objects_;
+  opened_ = true;
+}
+
+Scene::PoseBatch::~PoseBatch() {
+  if (!opened_) return;
+  scene_.HandOverPoseBatch();
+  scene_.poseBatch_ = nullptr;
+}
+
+void Scene::HandOverPoseBatch() {
+  if (!poseBatch_ || poseBatch_->empty()) return;
+  // Closed while the systems read it, and its objects no longer queued: a
+  // change the systems make goes to the scene's queue.
+  std::vector<GameObject*>* objects = std::exchange(poseBatch_, nullptr);
+  for (GameObject* o : *objects) o->poseQueued_ = false;
+  for (const auto& system : systems_) system->TakePoseBatch(*objects);
+  objects->clear();
+  poseBatch_ = objects;
+}
 
 std::vector<Handle<GameObject>> Scene::TakePoseChanges() {
   std::vector<Handle<GameObject>> out;
@@ -319,6 +354,12 @@ void Scene::OnComponentEnabled(Component& c) {
   c.OnEnable();
   if (!c.running_) return;  // OnEnable disabled it again
   uint8_t calls = c.Type().calls;
+  if (!c.started_ && !(calls & kStartWork)) {
+    // Nothing to order or call (a leaf's renderer and collider): started at
+    // once, so a layout of thousands of fresh leaves queues nothing.
+    c.started_ = true;
+    return;
+  }
   if (!c.started_) {
     if (!c.startQueued_) {
       c.startQueued_ = true;
@@ -350,7 +391,6 @@ void Scene::RunStarts() {
     std::vector<Component*>& batch = starting_;
     batch.clear();
     batch.swap(startQueue_);
-    StartIdle(batch);
     std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
       return Before(a, b, a->creationSeq_, b->creationSeq_);
     });
@@ -372,20 +412,6 @@ void Scene::RunStarts() {
       if (calls & kCallLateUpdate) lateUpdate_.Insert(c);
     }
   }
-}
-
-// A component with neither a Start nor per-frame calls (a leaf's renderer and
-// collider) has nothing to order: it is only marked as started, at once, and
-// leaves the batch. A layout enables thousands of them, and sorting them with
-// the rest would cost the frame after it more than everything else.
-void Scene::StartIdle(std::vector<Component*>& batch) {
-  constexpr uint8_t kWork = kCallStart | kCallUpdate | kCallFixedUpdate | kCallLateUpdate;
-  std::erase_if(batch, [](Component* c) {
-    if (c->Type().calls & kWork) return false;
-    c->startQueued_ = false;
-    if (!c->destroyed_ && c->running_) c->started_ = true;
-    return true;
-  });
 }
 
 void Scene::RunFixedUpdate() {

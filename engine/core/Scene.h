@@ -63,6 +63,30 @@ class Scene {
   // The same for the drawing system's queue; out is replaced.
   void TakeDrawPoseChanges(std::vector<Handle<GameObject>>& out);
 
+  // A bulk placement (a level's leaves laid out in one go). While a batch is
+  // open, the pose changes that mirroring systems listen to are gathered in
+  // the batch instead of the scene's queue, and every system takes them in
+  // one call (SceneSystem::TakePoseBatch) at HandOver and when the batch
+  // closes, so the next physics step has nothing left to catch up on. Hand
+  // over every few hundred objects, once each is placed, and the systems read
+  // them while they are still in the cache. An object queued before the
+  // batch opened stays in the scene's queue. A batch opened while another is
+  // open joins it. Objects destroyed while it is open leave it.
+  class PoseBatch {
+   public:
+    explicit PoseBatch(Scene& scene);
+    ~PoseBatch();
+    PoseBatch(const PoseBatch&) = delete;
+    PoseBatch& operator=(const PoseBatch&) = delete;
+
+    void HandOver() { scene_.HandOverPoseBatch(); }
+
+   private:
+    Scene& scene_;
+    std::vector<GameObject*> objects_;
+    bool opened_ = false;  // false when it joined an open batch
+  };
+
   // --- Frame phases (Engine::Tick only) ---------------------------------------
   void RunFixedUpdate();
   void RunStarts();
@@ -119,13 +143,13 @@ class Scene {
     uint64_t id;
   };
 
-  static void StartIdle(std::vector<Component*>& batch);
   void DestroyNow(GameObject& object);
   void DeleteSubtree(GameObject& object);
   void Resume(RoutineEntry& e);
   void Stop(RoutineEntry& e);
   void CompactRoutines();
   void CompactRoots();
+  void HandOverPoseBatch();
 
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -140,6 +164,7 @@ class Scene {
   uint64_t nextRoutineId_ = 1;
   std::vector<Handle<GameObject>> destroyQueue_;
   std::vector<Handle<GameObject>> poseChanges_;
+  std::vector<GameObject*>* poseBatch_ = nullptr;  // the open PoseBatch's list
   std::vector<Handle<GameObject>> drawPoseChanges_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   uint64_t seq_ = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
+
 namespace engine {
 
+class GameObject;
 class Scene;
 
 // A per-scene engine service (physics, input routing, cameras, drawing) that
@@ -23,6 +26,10 @@ class SceneSystem {
   virtual void AfterLateUpdate() {}
   // After end-of-frame routines and deferred destroys.
   virtual void EndFrame() {}
+  // When a Scene::PoseBatch hands over: the objects whose pose changed in
+  // it, each once, every one alive. Called on every system in turn; it may
+  // move objects (the change is queued as usual) but must not destroy any.
+  virtual void TakePoseBatch(std::span<GameObject* const> /*objects*/) {}
 
   Scene& scene() const { return scene_; }
 

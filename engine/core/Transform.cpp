@@ -14,6 +14,7 @@ void Transform::MarkWorldDirty() {
   worldDirty_ = true;
   inverseDirty_ = true;
   rotationDirty_ = true;
+  inverseRotationDirty_ = true;
   ++worldVersion_;
   owner_->OnWorldPoseChanged();
   for (Transform* c : children_)
@@ -63,7 +64,13 @@ const glm::mat4& Transform::WorldToLocal() const {
 
 glm::vec3 Transform::Position() const {
   if (!parent_) return localPosition_;
-  return glm::vec3(LocalToWorld()[3]);
+  if (!worldDirty_) return glm::vec3(localToWorld_[3]);
+  // Only the last column of parent * local, summed in the order of the full
+  // product (so the same value LocalToWorld()[3] gives): the local matrix's
+  // last column is (localPosition_, 1). The rest of the matrix waits until
+  // someone needs it; a layout only needs the positions.
+  const glm::mat4& p = parent_->LocalToWorld();
+  return glm::vec3(p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3] * 1.0f);
 }
 
 glm::quat Transform::Rotation() const {
@@ -73,6 +80,14 @@ glm::quat Transform::Rotation() const {
     rotationDirty_ = false;
   }
   return worldRotation_;
+}
+
+const glm::quat& Transform::InverseRotation() const {
+  if (inverseRotationDirty_) {
+    inverseRotation_ = glm::inverse(Rotation());
+    inverseRotationDirty_ = false;
+  }
+  return inverseRotation_;
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -86,14 +101,14 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 void Transform::SetRotation(const glm::quat& r) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * r) : r;
+  localRotation_ = parent_ ? glm::normalize(parent_->InverseRotation() * r) : r;
   MarkWorldDirty();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   if (parent_) {
     localPosition_ = parent_->InverseTransformPoint(p);
-    localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * r);
+    localRotation_ = glm::normalize(parent_->InverseRotation() * r);
   } else {
     localPosition_ = p;
     localRotation_ = r;
@@ -159,7 +174,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     if (parent_) {
       localPosition_ = parent_->InverseTransformPoint(worldPos);
-      localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
+      localRotation_ = glm::normalize(parent_->InverseRotation() * worldRot);
       localScale_ = worldScale / parent_->LossyScale();
     } else {
       localPosition_ = worldPos;

@@ -72,6 +72,8 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkWorldDirty();
+  // The inverse of Rotation(), cached: one parent's serves every child placed under it.
+  const glm::quat& InverseRotation() const;
   void AddChild(Transform* child);
   void RemoveChild(Transform* child);
   void CompactChildren() const {
@@ -94,7 +96,9 @@ class Transform {
   mutable glm::mat4 localToWorld_{1};
   mutable glm::mat4 worldToLocal_{1};
   mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable glm::quat inverseRotation_{1, 0, 0, 0};
   mutable bool rotationDirty_ = true;
+  mutable bool inverseRotationDirty_ = true;
   mutable bool worldDirty_ = true;
   mutable bool inverseDirty_ = true;
   uint32_t worldVersion_ = 0;

@@ -162,31 +162,42 @@ Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
 Collider* PhysicsSystem::ColliderOf(uint64_t userData) const { return Resolve(userData); }
 
 void PhysicsSystem::SyncPoses() {
-  std::vector<Collider*> colliders;
-  for (auto& h : scene().TakePoseChanges()) {
-    GameObject* o = h.Get();
-    if (!o || !o->ActiveInHierarchy()) continue;
-    colliders.clear();
-    o->GetComponents(colliders);
-    for (Collider* c : colliders) {
-      if (c->body_.IsNull() || !c->IsActiveAndEnabled()) continue;
-      Transform& t = c->transform();
-      if (c->joinPending_) {
-        c->joinPending_ = false;
-        world_.SetLayer(c->body_, static_cast<uint32_t>(o->Layer()));
-        world_.SetPose(c->body_, t.Position(), t.Rotation());
-        world_.SetEnabled(c->body_, true);
-        continue;
-      }
-      if (world_.Kind(c->body_) == physics::BodyKind::Kinematic) {
-        world_.MovePosition(c->body_, t.Position());
-        world_.MoveRotation(c->body_, t.Rotation());
-      } else {
-        world_.SetPose(c->body_, t.Position(), t.Rotation());
-      }
-      if (world_.Layer(c->body_) != static_cast<uint32_t>(o->Layer()))
-        world_.SetLayer(c->body_, static_cast<uint32_t>(o->Layer()));
+  for (auto& h : scene().TakePoseChanges())
+    if (GameObject* o = h.Get()) Sync(*o, false);
+}
+
+void PhysicsSystem::TakePoseBatch(std::span<GameObject* const> objects) {
+  for (GameObject* o : objects) Sync(*o, true);
+}
+
+void PhysicsSystem::Sync(GameObject& o, bool afresh) {
+  if (!o.ActiveInHierarchy()) return;
+  scratch_.clear();
+  o.GetComponents(scratch_);
+  const auto layer = static_cast<uint32_t>(o.Layer());
+  for (Collider* c : scratch_) {
+    if (c->body_.IsNull() || !c->Enabled()) continue;  // the object is active
+    Transform& t = c->transform();
+    const physics::BodyKind kind = world_.Kind(c->body_);
+    if (kind == physics::BodyKind::BulkStatic && (afresh || c->joinPending_)) {
+      c->joinPending_ = false;
+      world_.PlaceBulk(c->body_, t.Position(), t.Rotation(), layer);
+      continue;
     }
+    if (c->joinPending_) {
+      c->joinPending_ = false;
+      world_.SetLayer(c->body_, layer);
+      world_.SetPose(c->body_, t.Position(), t.Rotation());
+      world_.SetEnabled(c->body_, true);
+      continue;
+    }
+    if (kind == physics::BodyKind::Kinematic) {
+      world_.MovePosition(c->body_, t.Position());
+      world_.MoveRotation(c->body_, t.Rotation());
+    } else {
+      world_.SetPose(c->body_, t.Position(), t.Rotation());
+    }
+    if (world_.Layer(c->body_) != layer) world_.SetLayer(c->body_, layer);
   }
 }
 

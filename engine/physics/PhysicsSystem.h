@@ -40,8 +40,13 @@ class PhysicsSystem : public SceneSystem {
   // Mirrors the poses and layers of colliders whose objects moved since the
   // last call into the world. Runs at the start of every step.
   void SyncPoses();
+  // A closed Scene::PoseBatch: its colliders are mirrored now. A bulk
+  // collider in it joins the world afresh (PhysicsWorld::PlaceBulk): a leaf
+  // laid again is a new leaf to the triggers that touched it before.
+  void TakePoseBatch(std::span<GameObject* const> objects) override;
 
  private:
+  void Sync(GameObject& o, bool afresh);
   void WriteBack();
   void Dispatch();
   physics::BodyDesc Describe(Collider& c) const;
@@ -49,6 +54,7 @@ class PhysicsSystem : public SceneSystem {
   physics::PhysicsWorld world_;
   // The colliders with a rigid body of their own, dynamic now or later.
   std::vector<Collider*> dynamic_;
+  std::vector<Collider*> scratch_;  // one object's colliders, while syncing
   bool writingBack_ = false;
 };
 

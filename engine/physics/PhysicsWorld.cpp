@@ -364,6 +364,22 @@ void PhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat
   w.CastsStale(*s);
 }
 
+void PhysicsWorld::PlaceBulk(BodyId id, const glm::vec3& position, const glm::quat& rotation, uint32_t layer) {
+  assert(layer < LayerMatrix::kLayerCount && "layers are 0..31");
+  Impl& w = *impl_;
+  BodySlot* s = w.Find(id);
+  assert(s && s->kind == BodyKind::BulkStatic && "PlaceBulk takes a live BulkStatic body");
+  if (!s || s->kind != BodyKind::BulkStatic) return;
+  // Off first, as SetEnabled(false) would: the box leaves its cell and its
+  // contacts end; then it joins its new cell, as SetEnabled(true) would.
+  if (s->enabled) w.Disable(*s);
+  s->layer = layer & 31u;
+  w.bulk.SetLayer(s->bulkIndex, s->layer);
+  w.bulkParts[s->bulkIndex].pose = {position, rotation};
+  w.bulk.SetBox(s->bulkIndex, w.BulkBoxOf(*s));
+  w.Enable(*s);
+}
+
 Pose PhysicsWorld::GetPose(BodyId id) const {
   const BodySlot* s = impl_->Find(id);
   assert(s && "GetPose: the body was destroyed");

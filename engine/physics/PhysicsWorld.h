@@ -80,6 +80,11 @@ class PhysicsWorld {
   // Teleports the body's origin (velocities are kept). For static and
   // BulkStatic bodies this refreshes that body's bounds only.
   void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
+  // Lays a BulkStatic box afresh, at the pose and on the layer, enabled: as
+  // though it had been disabled, moved and enabled again, so the contacts it
+  // had end (the next step reports them as new). One call where a layout of
+  // thousands of leaves would make four.
+  void PlaceBulk(BodyId id, const glm::vec3& position, const glm::quat& rotation, uint32_t layer);
   Pose GetPose(BodyId id) const;
   // GetPose(id).position, without working out the rotation when it is not
   // needed (a collider centred on its body).

@@ -64,13 +64,16 @@ class AreaPicture {
     left = bl.x, bottom = bl.z, right = tr.x, top = tr.z;
   }
 
-  const engine::Color& ColourAt(float x, float z) const {
+  // The index of the pixel under a spot, row by row from the bottom left.
+  size_t PixelAt(float x, float z) const {
     // A spot on the right or top edge maps one past the last pixel; it
     // takes the edge pixel instead.
     int c = std::min(static_cast<int>((x - left) * static_cast<float>(w_) / (right - left)), w_ - 1);
     int q = std::min(static_cast<int>((z - bottom) * static_cast<float>(h_) / (top - bottom)), h_ - 1);
-    return pixels_[static_cast<size_t>(std::max(c, 0) + w_ * std::max(q, 0))];
+    return static_cast<size_t>(std::max(c, 0) + w_ * std::max(q, 0));
   }
+  const engine::Color& Colour(size_t pixel) const { return pixels_[pixel]; }
+  size_t PixelCount() const { return pixels_.size(); }
 
   float left = 0, bottom = 0, right = 0, top = 0;
 
@@ -90,30 +93,38 @@ bool NextSpot(const AreaPicture& picture, float spacing, float& x, float& z) {
 }
 
 // One name and one property block per colour, shared by every leaf of that
-// colour laid out in one go.
+// colour laid out in one go; each pixel remembers its colour's pair, so a
+// leaf costs one lookup in a flat table.
 class Palette {
  public:
-  const std::string& NameOf(const engine::Color& colour) {
-    ColorKey key = KeyOf(colour);
-    auto name = names_.find(key);
-    if (name == names_.end()) name = names_.emplace(key, ColorName(colour)).first;
-    return name->second;
-  }
+  struct Paint {
+    std::string name;
+    std::shared_ptr<engine::render::MaterialPropertyBlock> block;
+  };
 
-  const std::shared_ptr<engine::render::MaterialPropertyBlock>& BlockOf(const engine::Color& colour) {
-    ColorKey key = KeyOf(colour);
-    auto block = blocks_.find(key);
-    if (block == blocks_.end()) {
-      auto made = std::make_shared<engine::render::MaterialPropertyBlock>();
-      made->SetColor("_BaseColor", colour);
-      block = blocks_.emplace(key, std::move(made)).first;
-    }
-    return block->second;
+  explicit Palette(const AreaPicture& picture) : picture_(picture), byPixel_(picture.PixelCount(), nullptr) {}
+
+  const Paint& Of(size_t pixel) {
+    const Paint*& known = byPixel_[pixel];
+    if (!known) known = &OfColour(picture_.Colour(pixel));
+    return *known;
   }
 
  private:
-  std::unordered_map<ColorKey, std::string, ColorKeyHash> names_;
-  std::unordered_map<ColorKey, std::shared_ptr<engine::render::MaterialPropertyBlock>, ColorKeyHash> blocks_;
+  const Paint& OfColour(const engine::Color& colour) {
+    ColorKey key = KeyOf(colour);
+    auto paint = paints_.find(key);
+    if (paint == paints_.end()) {
+      auto block = std::make_shared<engine::render::MaterialPropertyBlock>();
+      block->SetColor("_BaseColor", colour);
+      paint = paints_.emplace(key, Paint{ColorName(colour), std::move(block)}).first;
+    }
+    return paint->second;
+  }
+
+  const AreaPicture& picture_;
+  std::vector<const Paint*> byPixel_;
+  std::unordered_map<ColorKey, Paint, ColorKeyHash> paints_;  // nodes stay put as it grows
 };
 
 // The front of the shared queue while it has live leaves, else the pool.
@@ -138,10 +149,9 @@ void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& ar
   leaf.SetStatic(true);
 }
 
-void PaintLeaf(engine::GameObject& leaf, const engine::Color& colour, Palette& palette) {
-  leaf.SetName(palette.NameOf(colour));
-  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>())
-    renderer->SetPropertyBlock(palette.BlockOf(colour));
+void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
+  leaf.SetName(paint.name);
+  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
 }
 
 }  // namespace
@@ -171,15 +181,21 @@ void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue
   }
   const double start = engine::Time::RealTimeSinceStartup();
   const AreaPicture picture(*image, *area);
-  Palette palette;
+  Palette palette(picture);
   const int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
+  // The physics world takes the placed leaves a few hundred at a time, while
+  // they are still in the cache (joining the level's batch when one is open).
+  engine::Scene::PoseBatch batch(scene());
+  constexpr int kHandOverEvery = 64;
+  int placed = 0;
   float x = picture.left, z = picture.bottom;
   for (int i = 0; i < amount; ++i) {
     if (engine::Random::Range(1, chanceToNotSpawnLeaf) != 1) {
-      const engine::Color& colour = picture.ColourAt(x, z);
+      const size_t pixel = picture.PixelAt(x, z);
       if (engine::GameObject* leaf = TakeLeaf(queue, leafTagToSpawn)) {
         PlaceLeaf(*leaf, x, z, transform(), leafLayer);
-        PaintLeaf(*leaf, colour, palette);
+        PaintLeaf(*leaf, palette.Of(pixel));
+        if (++placed % kHandOverEvery == 0) batch.HandOver();
       }
     }
     if (!NextSpot(picture, distanceBetweenLeaves, x, z)) break;

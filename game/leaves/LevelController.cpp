@@ -1,6 +1,9 @@
 #include "game/leaves/LevelController.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/GameController.h"
@@ -40,6 +43,43 @@ void ForEachLeaf(const std::vector<engine::Handle<LeavesSpawner>>& spawners, F&&
     s->gameObject().GetComponentsInChildren(boxes);
     for (engine::BoxCollider* b : boxes)
       if (b->IsActiveAndEnabled()) f(b->gameObject());
+  }
+}
+
+bool HasActiveBox(const engine::GameObject& o) {
+  std::vector<engine::BoxCollider*> boxes;
+  o.GetComponents(boxes);
+  return std::ranges::any_of(boxes, [](const engine::BoxCollider* b) { return b->IsActiveAndEnabled(); });
+}
+
+// An object under an area that may be a leaf on the ground, and its world
+// version before the layout.
+struct LaidLeaf {
+  engine::GameObject* object;
+  uint32_t version;
+};
+
+// The active objects under the areas, without looking at their components
+// yet: leaves lie flat under their area, so the children are walked, and
+// only a child with children of its own is searched whole.
+void CollectLaid(const std::vector<engine::Handle<LeavesSpawner>>& spawners, std::vector<LaidLeaf>& out) {
+  std::vector<engine::BoxCollider*> boxes;
+  for (const auto& h : spawners) {
+    LeavesSpawner* s = h.Get();
+    if (!s || !s->gameObject().ActiveInHierarchy()) continue;
+    engine::GameObject& area = s->gameObject();
+    out.push_back({&area, area.transform().WorldVersion()});
+    for (engine::Transform* child : area.transform().Children()) {
+      engine::GameObject& o = child->gameObject();
+      if (!o.ActiveInHierarchy()) continue;
+      if (child->ChildCount() == 0) {
+        out.push_back({&o, child->WorldVersion()});
+        continue;
+      }
+      boxes.clear();
+      o.GetComponentsInChildren(boxes);
+      for (engine::BoxCollider* b : boxes) out.push_back({&b->gameObject(), b->transform().WorldVersion()});
+    }
   }
 }
 }  // namespace
@@ -102,9 +142,22 @@ void LevelController::LevelFinished() {
   GameController::OnGameEvent.Invoke(GameEvent::LevelCompleted);
 }
 
+// The leaves on the ground are not switched off first: one laid again stays
+// on and only moves. The physics world takes the new places as the spawners
+// hand them over, each laid leaf joining it afresh as if switched off and on,
+// so the next step has nothing to catch up on. The leaves not laid again go
+// back to the pool afterwards.
 void LevelController::ResetToDefault() {
-  ForEachLeaf(leavesSpawners, [](engine::GameObject& leaf) { leaf.SetActive(false); });
-  SpawnAllLeaves();
+  {
+    engine::Scene::PoseBatch batch(scene());
+    std::vector<LaidLeaf> laid;
+    CollectLaid(leavesSpawners, laid);
+    SpawnAllLeaves();
+    // A leaf placed again has a new world version; the others were not laid
+    // again and go back to the pool.
+    for (const LaidLeaf& l : laid)
+      if (l.object->transform().WorldVersion() == l.version && HasActiveBox(*l.object)) l.object->SetActive(false);
+  }
   Ripples(0, true);
   Ripples(1, false);
   Ripples(2, false);

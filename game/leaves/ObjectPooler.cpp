@@ -29,10 +29,18 @@ engine::GameObject* ObjectPooler::MakeCopy(const ObjectPoolItem& row) {
   copy->SetActive(false);
   scene().Attach(*copy);
   pooledObjects.emplace_back(copy);
-  if (EnemyOf)
+  if (EnemyOf && MakesEnemies(*row.objectToPool, *copy))
     if (engine::Handle<EnemyCapsule> enemy = EnemyOf(*copy); enemy.Id() != engine::HandleId{})
       enemies.push_back({copy, enemy});
   return copy;
+}
+
+bool ObjectPooler::MakesEnemies(const engine::Template& prototype, engine::GameObject& copy) {
+  for (const auto& [known, enemy] : enemyTemplates_)
+    if (known == &prototype) return enemy;
+  const bool enemy = EnemyOf(copy).Id() != engine::HandleId{};
+  enemyTemplates_.emplace_back(&prototype, enemy);
+  return enemy;
 }
 
 engine::render::ParticleSystem* ObjectPooler::MakeParticleCopy(const ObjectPoolItem& row) {
@@ -46,6 +54,7 @@ engine::render::ParticleSystem* ObjectPooler::MakeParticleCopy(const ObjectPoolI
 
 void ObjectPooler::Start() {
   enemies.clear();
+  enemyTemplates_.clear();
   pooledObjects.clear();
   size_t total = 0;
   for (const auto& row : itemsToPool)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -69,6 +70,12 @@ class ObjectPooler : public engine::Component {
  private:
   engine::GameObject* MakeCopy(const ObjectPoolItem& row);
   engine::render::ParticleSystem* MakeParticleCopy(const ObjectPoolItem& row);
+  bool MakesEnemies(const engine::Template& prototype, engine::GameObject& copy);
+
+  // Per template copied: whether its copies carry an enemy component. Every
+  // copy of a template has the components of the template, so the first
+  // copy answers for all; the pool makes thousands of leaves.
+  std::vector<std::pair<const engine::Template*, bool>> enemyTemplates_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -97,6 +98,49 @@ TEST_F(HierarchyTest, DestroyingAnAreaWithHolesDestroysExactlyItsLeaves) {
   EXPECT_EQ(scene().ObjectCount(), before - 101);
   EXPECT_EQ(leaves[0]->transform().Parent(), nullptr);
   EXPECT_FALSE(leaves[0]->IsDestroyed());
+}
+
+// A position read before anything built the world matrix is the matrix's own
+// translation, to the bit, under any parent pose.
+TEST_F(HierarchyTest, APositionReadFirstIsTheWorldMatrixTranslation) {
+  struct Case {
+    glm::vec3 position;
+    glm::vec3 eulerDegrees;
+    glm::vec3 scale;
+  };
+  const Case parents[] = {{{0, 1.33f, 10.5f}, {0, 0, 0}, {1, 1, 1}},
+                          {{-3.7f, 0.2f, 41.9f}, {10, 35, -20}, {1, 1, 1}},
+                          {{5.1f, -2, 0.3f}, {-80, 170, 45}, {0.26f, 2.5f, 1.3f}}};
+  for (const Case& p : parents) {
+    area->transform().SetLocalPose(p.position, math::EulerDegrees(p.eulerDegrees), p.scale);
+    GameObject& leaf = scene().CreateObject("leaf", &area->transform());
+    leaf.transform().SetLocalPose({0.37f, -1.9f, 12.25f}, math::EulerDegrees(13, 250, -7), glm::vec3(0.26f));
+    const glm::vec3 first = leaf.transform().Position();
+    const glm::vec3 fromMatrix(leaf.transform().LocalToWorld()[3]);
+    EXPECT_EQ(first.x, fromMatrix.x);
+    EXPECT_EQ(first.y, fromMatrix.y);
+    EXPECT_EQ(first.z, fromMatrix.z);
+  }
+}
+
+// A parent's inverse rotation is remembered for the children placed under
+// it; turning the parent (or its own parent) must not leave a stale one.
+TEST_F(HierarchyTest, ChildrenPlacedAfterTheAreaTurnsTakeTheNewTurn) {
+  GameObject& yard = scene().CreateObject("Yard");
+  area->transform().SetParent(&yard.transform(), false);
+  GameObject& leaf = scene().CreateObject("leaf", &area->transform());
+  const glm::quat wanted = math::EulerDegrees(0, 90, 0);
+  leaf.transform().SetRotation(wanted);
+  for (glm::vec3 turn : {glm::vec3(0, 30, 0), glm::vec3(20, 0, 0)}) {
+    if (turn.x != 0)
+      yard.transform().SetLocalRotation(math::EulerDegrees(turn));
+    else
+      area->transform().SetLocalRotation(math::EulerDegrees(turn));
+    leaf.transform().SetPositionAndRotation({1, 2, 3}, wanted);
+    const glm::quat got = leaf.transform().Rotation();
+    EXPECT_NEAR(std::abs(glm::dot(got, wanted)), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(leaf.transform().Position(), glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
+  }
 }
 
 }  // namespace

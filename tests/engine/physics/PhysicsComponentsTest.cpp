@@ -4,6 +4,7 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -55,6 +56,13 @@ class PhysicsComponentsTest : public ::testing::Test {
     box->bulk = true;
     return o;
   }
+  // A leaf whose box lives in the grid of bulk boxes from the start, as the
+  // leaf template makes it.
+  GameObject& BulkLeaf(const char* name, glm::vec3 at) {
+    GameObject& o = Leaf(name, at);
+    o.GetComponent<BoxCollider>()->Refresh();
+    return o;
+  }
   // A kinematic machine with a trigger at its mouth, as the game builds it.
   GameObject& Machine(glm::vec3 at) {
     GameObject& m = scene().CreateObject("Machine");
@@ -103,6 +111,61 @@ TEST_F(PhysicsComponentsTest, ALeafEnabledAndMovedBeforeTheStepIsFoundWhereItNow
   ASSERT_EQ(hits.size(), 1u);
   hits.clear();
   Physics::OverlapSphere({0, 0, 0}, 0.5f, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(PhysicsComponentsTest, LeavesPlacedInAPoseBatchAreInTheWorldWhenItCloses) {
+  GameObject& moved = BulkLeaf("moved", {0, 0, 0});
+  Steps(1);
+  {
+    Scene::PoseBatch batch(scene());
+    moved.transform().SetPosition({10, 0, 0});
+    BulkLeaf("fresh", {0, 0, 0}).transform().SetPosition({12, 0, 0});
+  }
+  // Nothing is left for the next step to catch up on.
+  EXPECT_TRUE(scene().TakePoseChanges().empty());
+  auto NamesAt = [](glm::vec3 at) {
+    std::vector<Collider*> hits;
+    Physics::OverlapSphere(at, 0.5f, hits);
+    std::vector<std::string> names;
+    for (Collider* c : hits) names.push_back(c->gameObject().Name());
+    return names;
+  };
+  EXPECT_EQ(NamesAt({10, 0, 0}), std::vector<std::string>{"moved"});
+  EXPECT_EQ(NamesAt({12, 0, 0}), std::vector<std::string>{"fresh"});
+  EXPECT_TRUE(NamesAt({0, 0, 0}).empty());
+}
+
+// A leaf laid again in a batch is a new leaf to the mouth, even where the
+// mouth still touches it; moved on its own, it is the same leaf.
+TEST_F(PhysicsComponentsTest, ALeafLaidAgainUnderTheMouthIsSwallowedAgainOnlyWhenBatched) {
+  for (bool batched : {true, false}) {
+    const glm::vec3 at(batched ? 0.0f : 100.0f, 0, 0);
+    GameObject& machine = Machine(at);
+    auto* log = machine.transform().Child(0)->gameObject().AddComponent<StayLog>();
+    GameObject& leaf = BulkLeaf("leaf", at);
+    Steps(2);
+    if (batched) {
+      Scene::PoseBatch batch(scene());
+      leaf.transform().SetPosition(at + glm::vec3(0.05f, 0, 0));
+    } else {
+      leaf.transform().SetPosition(at + glm::vec3(0.05f, 0, 0));
+    }
+    Steps(2);
+    EXPECT_EQ(log->seen.size(), batched ? 2u : 1u) << (batched ? "batched" : "moved");
+  }
+}
+
+TEST_F(PhysicsComponentsTest, AnObjectDestroyedAtOnceInAPoseBatchLeavesIt) {
+  GameObject& leaf = BulkLeaf("leaf", {0, 0, 0});
+  Steps(1);
+  {
+    Scene::PoseBatch batch(scene());
+    leaf.transform().SetPosition({3, 0, 0});
+    scene().DestroyImmediate(leaf);
+  }
+  std::vector<Collider*> hits;
+  Physics::OverlapSphere({3, 0, 0}, 0.5f, hits);
   EXPECT_TRUE(hits.empty());
 }
 

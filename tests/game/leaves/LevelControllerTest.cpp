@@ -90,5 +90,22 @@ TEST_F(LevelControllerTest, ResetLaysEveryLeafAgainAndClosesTheAreas) {
   EXPECT_TRUE(pool[0]->ActiveInHierarchy());
 }
 
+// Leaves stay on through a reset that lays them again; the ones it does not
+// lay again go back to the pool.
+TEST_F(LevelControllerTest, AResetThatLaysFewerLeavesSendsTheRestBackToThePool) {
+  LeavesSpawner& last = *level().leavesSpawners.back();
+  const int before = ActiveLeaves();
+  last.amount = 40;
+  level().ResetToDefault();
+  std::vector<engine::BoxCollider*> boxes;
+  last.gameObject().GetComponentsInChildren(boxes);
+  EXPECT_LE(boxes.size(), 40u);
+  EXPECT_LT(ActiveLeaves(), before - 1000);
+  int activeInPool = 0;
+  for (auto& h : ObjectPooler::SharedInstance->pooledObjects)
+    if (h && h->CompareTag("Leaf")) activeInPool += h->ActiveInHierarchy() ? 1 : 0;
+  EXPECT_EQ(activeInPool, ActiveLeaves());
+}
+
 }  // namespace
 }  // namespace game
