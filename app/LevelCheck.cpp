@@ -45,9 +45,10 @@ constexpr int64_t kStartFrames = 600;
 
 std::string TemplateName(int number) { return "ObjectsLevel" + std::to_string(number); }
 
-// The layer collisions as the run began. A level may change them for the
-// rest of the process (a rescue level's bombs pass the group that throws
-// them); each level is checked as a fresh run plays it.
+// The layer collisions as the run began. A rescue level changes some while
+// it plays (its bombs pass the group that throws them) and gives them back
+// when it goes; setting them again here keeps each level's check a fresh
+// run even when a level is given up on halfway.
 const engine::physics::LayerMatrix& StartingLayers() {
   static const engine::physics::LayerMatrix layers = engine::Physics::Layers();
   return layers;
