@@ -9,12 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchDisplay.h"
 #include "bench/BenchWorld.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UiRenderer.h"
@@ -117,30 +116,20 @@ BENCHMARK(BM_DrawListWhileCollecting)->Unit(benchmark::kMicrosecond)->Iterations
 // Mesa under Xvfb here): CPU time of the calling thread, the GPU's own work
 // excluded by not waiting for it.
 void BM_DrawSubmitLargestLevel(benchmark::State& state) {
-  std::string error;
-  auto window = engine::platform::Window::Open({}, error);
-  if (!window) {
-    state.SkipWithError(("no display: " + error).c_str());
-    return;
-  }
-  engine::render::GlRenderer renderer;
-  if (!renderer.Init()) {
-    state.SkipWithError("the renderer did not start");
-    return;
-  }
-  renderer.SetViewport(540, 960);
+  bench::BenchDisplay display;
+  if (!display.Open(state)) return;
   DrawnLevel level(nullptr);
   int frame = 0;
   for (auto _ : state) {
     state.PauseTiming();
     level.Drive(frame++);
     level.engine->Tick(1.0f / 60.0f);
-    window->SwapBuffers();  // lets the previous frame finish outside the timing
+    display.window->SwapBuffers();  // lets the previous frame finish outside the timing
     state.ResumeTiming();
-    renderer.Draw(level.World().Build());
+    display.renderer.Draw(level.World().Build());
   }
   Counters(state, level.World().List());
-  state.counters["gl_draw_calls"] = renderer.DrawCalls();
+  state.counters["gl_draw_calls"] = display.renderer.DrawCalls();
 }
 BENCHMARK(BM_DrawSubmitLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

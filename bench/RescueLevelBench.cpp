@@ -11,12 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchDisplay.h"
 #include "bench/BenchWorld.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/Input.h"
 #include "game/flow/LevelManager.h"
@@ -110,18 +109,8 @@ BENCHMARK(BM_RescueBusiestDrawList)->Unit(benchmark::kMicrosecond)->Iterations(6
 // Xvfb here): CPU time of the calling thread, and the draw calls of every
 // pass (the shadow map's and the main one).
 void BM_RescueBusiestDrawSubmit(benchmark::State& state) {
-  std::string error;
-  auto window = engine::platform::Window::Open({}, error);
-  if (!window) {
-    state.SkipWithError(("no display: " + error).c_str());
-    return;
-  }
-  engine::render::GlRenderer renderer;
-  if (!renderer.Init()) {
-    state.SkipWithError("the renderer did not start");
-    return;
-  }
-  renderer.SetViewport(540, 960);
+  bench::BenchDisplay display;
+  if (!display.Open(state)) return;
   BusyRescueLevel level(true);
   int frame = 0;
   int most = 0;
@@ -130,10 +119,10 @@ void BM_RescueBusiestDrawSubmit(benchmark::State& state) {
     state.PauseTiming();
     level.ThrowNow(frame++);
     level.Frames(1);
-    window->SwapBuffers();  // lets the previous frame finish outside the timing
+    display.window->SwapBuffers();  // lets the previous frame finish outside the timing
     state.ResumeTiming();
-    renderer.Draw(world.Build());
-    most = std::max(most, renderer.DrawCalls());
+    display.renderer.Draw(world.Build());
+    most = std::max(most, display.renderer.DrawCalls());
   }
   state.counters["draw_calls"] = static_cast<double>(world.List().MainPassDrawCalls());
   state.counters["gl_draw_calls_at_most"] = most;
