@@ -61,6 +61,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
+  friend class Rigidbody;  // reaches its body's world through the collider's system
   PhysicsSystem* System() const;
   mutable PhysicsSystem* system_ = nullptr;  // the scene's; found once
   physics::BodyId body_;
