@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,8 @@
 namespace {
 thread_local int64_t allocations = 0;
 }  // namespace
+
+int64_t bench::AllocationsOnThisThread() { return allocations; }
 
 void* operator new(size_t size) {
   ++allocations;

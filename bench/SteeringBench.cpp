@@ -9,12 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/GameObject.h"
@@ -123,25 +126,46 @@ class Arena {
   }
 };
 
+// Allocations per timed frame, as a counter: the step is meant to make none
+// once the crowd is moving (the contact lists and queues keep their room).
+void CountAllocations(benchmark::State& state, int64_t before, int64_t frames) {
+  const int64_t made = bench::AllocationsOnThisThread() - before;
+  state.counters["allocations"] = static_cast<double>(made) / static_cast<double>(std::max<int64_t>(frames, 1));
+}
+
 // The average step over the five-frame cycle of wall checks.
 void BM_SteeringStep(benchmark::State& state) {
   Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (int i = 0; i < 150; ++i) arena.Frame();  // let the crowd get moving and bunch up
+  const int64_t before = bench::AllocationsOnThisThread();
   for (auto _ : state) arena.Frame();
+  CountAllocations(state, before, state.iterations());
   state.counters["enemies"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_SteeringStep)->Args({500, -5})->Args({500, 1})->Args({1000, -5})->Args({2000, -5})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteeringStep)
+    ->Args({500, -5})
+    ->Args({500, 1})
+    ->Args({1000, -5})
+    ->Args({2000, -5})
+    ->Unit(benchmark::kMillisecond);
 
 // Only the frames in which every enemy casts its wall whiskers.
 void BM_SteeringStepWithWallChecks(benchmark::State& state) {
   Arena arena(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (int i = 0; i < 150; ++i) arena.Frame();
+  const int64_t before = bench::AllocationsOnThisThread();
+  int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    while (engine::Time::FrameCount() % 5 != 0) arena.Frame();
+    while (engine::Time::FrameCount() % 5 != 0) {
+      arena.Frame();
+      ++frames;
+    }
     state.ResumeTiming();
     arena.Frame();
+    ++frames;
   }
+  CountAllocations(state, before, frames);
   state.counters["enemies"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_SteeringStepWithWallChecks)->Args({500, -5})->Args({500, 1})->Unit(benchmark::kMillisecond);

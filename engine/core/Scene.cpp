@@ -65,6 +65,10 @@ Scene::~Scene() {
     if (o && !o->transform().Parent()) DestroyNow(*o);
   for (auto& e : routines_)
     if (e.handle) e.handle.destroy();
+  // A system's destructor may still ask for the others; it must not be
+  // answered from the cache with one already gone.
+  systemCache_.clear();
+  cacheSystems_ = false;
   systems_.clear();
 }
 
@@ -297,7 +301,10 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
   return nullptr;
 }
 
-void Scene::AddSystem(std::unique_ptr<SceneSystem> system) { systems_.push_back(std::move(system)); }
+void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
+  systems_.push_back(std::move(system));
+  systemCache_.clear();  // a type that had none, or a base type, may now find this one
+}
 
 void Scene::QueuePoseChange(GameObject& object) {
   if (poseBatch_) {
@@ -331,11 +338,20 @@ void Scene::HandOverPoseBatch() {
 }
 
 std::vector<Handle<GameObject>> Scene::TakePoseChanges() {
-  std::vector<Handle<GameObject>> out;
-  out.swap(poseChanges_);
+  // Copied rather than swapped out: the queue keeps its room for the next
+  // step's write-back of every moving body.
+  std::vector<Handle<GameObject>> out(poseChanges_.begin(), poseChanges_.end());
+  poseChanges_.clear();
   for (auto& h : out)
     if (GameObject* o = h.Get()) o->poseQueued_ = false;
   return out;
+}
+
+void Scene::TakePoseChanges(std::vector<Handle<GameObject>>& out) {
+  out.clear();
+  out.swap(poseChanges_);
+  for (auto& h : out)
+    if (GameObject* o = h.Get()) o->poseQueued_ = false;
 }
 
 void Scene::QueueDrawPoseChange(GameObject& object) { drawPoseChanges_.emplace_back(&object); }

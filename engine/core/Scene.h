@@ -54,12 +54,18 @@ class Scene {
 
   // Systems added by the engine when the scene is created.
   void AddSystem(std::unique_ptr<SceneSystem> system);
+  // The first system of type T, or nullptr. The answer is remembered per
+  // type until the next AddSystem: rigid bodies and queries ask many times a
+  // step, and the systems never change once the scene runs.
   template <class T>
   T* GetSystem() const;
   const std::vector<std::unique_ptr<SceneSystem>>& Systems() const { return systems_; }
 
   // Objects whose pose changed since the last drain, for mirroring systems.
   std::vector<Handle<GameObject>> TakePoseChanges();
+  // The same into out, which is replaced; the queue takes over out's room,
+  // so a caller that drains every step with one list allocates nothing.
+  void TakePoseChanges(std::vector<Handle<GameObject>>& out);
   // The same for the drawing system's queue; out is replaced.
   void TakeDrawPoseChanges(std::vector<Handle<GameObject>>& out);
 
@@ -150,6 +156,17 @@ class Scene {
   void CompactRoutines();
   void CompactRoots();
   void HandOverPoseBatch();
+  // One address per system type, the key of systemCache_.
+  template <class T>
+  static const void* SystemKey() {
+    static const char key = 0;
+    return &key;
+  }
+
+  struct CachedSystem {
+    const void* key;
+    void* system;  // the T* GetSystem<T> found, nullptr when there is none
+  };
 
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -167,6 +184,8 @@ class Scene {
   std::vector<GameObject*>* poseBatch_ = nullptr;  // the open PoseBatch's list
   std::vector<Handle<GameObject>> drawPoseChanges_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  mutable std::vector<CachedSystem> systemCache_;
+  bool cacheSystems_ = true;  // off while the systems are torn down
   uint64_t seq_ = 0;
 };
 
@@ -186,9 +205,14 @@ void Scene::FindObjectsOfType(std::vector<T*>& out) const {
 
 template <class T>
 T* Scene::GetSystem() const {
+  const void* key = SystemKey<T>();
+  for (const CachedSystem& c : systemCache_)
+    if (c.key == key) return static_cast<T*>(c.system);
+  T* found = nullptr;
   for (const auto& s : systems_)
-    if (T* t = dynamic_cast<T*>(s.get())) return t;
-  return nullptr;
+    if ((found = dynamic_cast<T*>(s.get()))) break;
+  if (cacheSystems_) systemCache_.push_back({key, found});
+  return found;
 }
 
 template <class F>

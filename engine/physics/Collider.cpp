@@ -31,7 +31,17 @@ void Collider::Refresh() {
   s->Register(*this);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+  // Contacts ask for it on both sides of every event. Components are only
+  // ever appended, so a rigid body on this object stays the first live one
+  // until it is destroyed; one on an ancestor may change with re-parenting
+  // and is looked up every time.
+  Rigidbody* rb = ownRigidbody_.Get();
+  if (rb && !rb->IsDestroyed() && &rb->gameObject() == &gameObject()) return rb;
+  rb = gameObject().GetComponentInParent<Rigidbody>();
+  if (rb && &rb->gameObject() == &gameObject()) ownRigidbody_ = rb;
+  return rb;
+}
 
 glm::vec3 Collider::BoundsMin() const {
   PhysicsSystem* s = System();

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Handle.h"
 #include "engine/physics/BodyId.h"
 #include "engine/physics/ContactEvent.h"
 #include "engine/physics/ShapeDesc.h"
@@ -61,8 +62,11 @@ class Collider : public Component {
 
  private:
   friend class PhysicsSystem;
+  friend class Rigidbody;  // reaches its body's world through the collider's system
   PhysicsSystem* System() const;
   mutable PhysicsSystem* system_ = nullptr;  // the scene's; found once
+  // The rigid body AttachedRigidbody last found on this object itself.
+  mutable Handle<Rigidbody> ownRigidbody_;
   physics::BodyId body_;
   // Enabled since the last pose sync: the body joins the world, at the
   // object's pose of that moment, when the next step begins.

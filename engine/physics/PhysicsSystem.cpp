@@ -210,7 +210,8 @@ void PhysicsSystem::WriteBack() {
   // The write-back is not a change to mirror into the world again, but the
   // colliders below a moved body (a trigger on a child, say) must follow it
   // at the next step: their changes stay queued.
-  for (auto& h : scene().TakePoseChanges()) {
+  scene().TakePoseChanges(writtenBack_);
+  for (auto& h : writtenBack_) {
     GameObject* o = h.Get();
     if (!o) continue;
     const Rigidbody* rb = o->GetComponent<Rigidbody>();

@@ -5,12 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
 class Collider;
+class GameObject;
 class Engine;
 
 struct RaycastHit {
@@ -56,6 +58,8 @@ class PhysicsSystem : public SceneSystem {
   std::vector<Collider*> dynamic_;
   std::vector<Collider*> scratch_;  // one object's colliders, while syncing
   bool writingBack_ = false;
+  // WriteBack's drain of the pose queue, kept so that a step allocates nothing.
+  std::vector<Handle<GameObject>> writtenBack_;
 };
 
 // Project-wide physics: the layer matrix and queries on the active scene.

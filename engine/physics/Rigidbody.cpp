@@ -8,22 +8,16 @@
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {
-namespace {
-// The body and world behind a rigid body, if it has a live one.
-struct Target {
-  physics::PhysicsWorld* world = nullptr;
-  physics::BodyId body;
-  explicit operator bool() const { return world != nullptr; }
-};
 
-Target Find(const Rigidbody& rb) {
-  Collider* c = rb.BodyCollider();
+// Every accessor comes through here, several times a step per body: the
+// collider remembers its scene's system, so no lookup by type is made.
+Rigidbody::Target Rigidbody::Find() const {
+  Collider* c = BodyCollider();
   if (!c || c->Body().IsNull()) return {};
-  PhysicsSystem* s = rb.scene().GetSystem<PhysicsSystem>();
+  PhysicsSystem* s = c->System();
   if (!s || !s->World().IsValid(c->Body())) return {};
   return {&s->World(), c->Body()};
 }
-}  // namespace
 
 void Rigidbody::Reflect(FieldBuilder<Rigidbody>& f) {
   f.Field("mass", &Rigidbody::mass)
@@ -55,62 +49,62 @@ void Rigidbody::OnEnable() {
 }
 
 glm::vec3 Rigidbody::Velocity() const {
-  Target t = Find(*this);
+  Target t = Find();
   return t ? t.world->Velocity(t.body) : glm::vec3(0);
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
-  if (Target t = Find(*this)) t.world->SetVelocity(t.body, v);
+  if (Target t = Find()) t.world->SetVelocity(t.body, v);
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
-  Target t = Find(*this);
+  Target t = Find();
   return t ? t.world->AngularVelocity(t.body) : glm::vec3(0);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& v) {
-  if (Target t = Find(*this)) t.world->SetAngularVelocity(t.body, v);
+  if (Target t = Find()) t.world->SetAngularVelocity(t.body, v);
 }
 
 void Rigidbody::SetUseGravity(bool use) {
   useGravity = use;
-  if (Target t = Find(*this)) t.world->SetUseGravity(t.body, use);
+  if (Target t = Find()) t.world->SetUseGravity(t.body, use);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
   isKinematic = kinematic;
-  if (Target t = Find(*this)) t.world->SetKinematic(t.body, kinematic);
+  if (Target t = Find()) t.world->SetKinematic(t.body, kinematic);
 }
 
 glm::vec3 Rigidbody::Position() const {
-  Target t = Find(*this);
+  Target t = Find();
   return t ? t.world->GetPosition(t.body) : transform().Position();
 }
 
 glm::quat Rigidbody::Rotation() const {
-  Target t = Find(*this);
+  Target t = Find();
   return t ? t.world->GetPose(t.body).rotation : transform().Rotation();
 }
 
 void Rigidbody::MovePosition(const glm::vec3& p) {
-  if (Target t = Find(*this)) t.world->MovePosition(t.body, p);
+  if (Target t = Find()) t.world->MovePosition(t.body, p);
 }
 
 void Rigidbody::MoveRotation(const glm::quat& r) {
-  if (Target t = Find(*this)) t.world->MoveRotation(t.body, r);
+  if (Target t = Find()) t.world->MoveRotation(t.body, r);
 }
 
 void Rigidbody::AddForce(const glm::vec3& f, physics::ForceMode mode) {
-  if (Target t = Find(*this)) t.world->AddForce(t.body, f, mode);
+  if (Target t = Find()) t.world->AddForce(t.body, f, mode);
 }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& point, physics::ForceMode mode) {
-  if (Target t = Find(*this)) t.world->AddForceAtPosition(t.body, f, point, mode);
+  if (Target t = Find()) t.world->AddForceAtPosition(t.body, f, point, mode);
 }
 
 void Rigidbody::AddExplosionForce(float force, const glm::vec3& centre, float radius, float upwardsModifier,
                                   physics::ForceMode mode) {
-  if (Target t = Find(*this)) t.world->AddExplosionForce(t.body, force, centre, radius, upwardsModifier, mode);
+  if (Target t = Find()) t.world->AddExplosionForce(t.body, force, centre, radius, upwardsModifier, mode);
 }
 
 }  // namespace engine

@@ -7,10 +7,14 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BodyDesc.h"
+#include "engine/physics/BodyId.h"
 
 namespace engine {
 
 class Collider;
+namespace physics {
+class PhysicsWorld;
+}
 
 // Makes the collider on the same object a simulated (or kinematic) body.
 // Velocities and forces go straight to the physics world; the object's
@@ -53,6 +57,14 @@ class Rigidbody : public Component {
   void OnEnable() override;
 
  private:
+  // The body and world behind this rigid body, if it has a live one.
+  struct Target {
+    physics::PhysicsWorld* world = nullptr;
+    physics::BodyId body;
+    explicit operator bool() const { return world != nullptr; }
+  };
+  Target Find() const;
+
   // The collider BodyCollider found last; steering asks for it several
   // times a step per body, and looking it up is a walk over the components.
   mutable Handle<Collider> collider_;

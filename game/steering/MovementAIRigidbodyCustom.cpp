@@ -54,11 +54,6 @@ void MovementAIRigidbodyCustom::SetUpCollider() {
 
 // ---------------------------------------------------------------- reading
 
-const engine::Collider* MovementAIRigidbodyCustom::BodyCollider() const {
-  if (const engine::SphereCollider* s = col3DSphere.Get()) return s;
-  return col3DCapsule.Get();
-}
-
 float MovementAIRigidbodyCustom::Radius() const {
   float radius;
   if (const engine::SphereCollider* s = col3DSphere.Get()) {
@@ -72,16 +67,30 @@ float MovementAIRigidbodyCustom::Radius() const {
   return std::max({scale.x, scale.y, scale.z}) * radius;
 }
 
-glm::vec3 MovementAIRigidbodyCustom::Position() const { return ConvertVector(rb3D->Position()); }
-
-glm::vec3 MovementAIRigidbodyCustom::ColliderPosition() const {
-  const engine::Collider* c = BodyCollider();
-  if (!c) return rb3D->Position();  // no collider to read: the body's origin stands in
+MovementAIRigidbodyCustom::Shape MovementAIRigidbodyCustom::CastShape() const {
+  // Each handle is resolved once: the casts ask for both, three times a step.
+  const engine::Rigidbody& body = *rb3D;
+  const engine::Collider* c = nullptr;
+  float radius = -1;
+  if (const engine::SphereCollider* s = col3DSphere.Get()) {
+    c = s;
+    radius = s->radius;
+  } else if (const engine::CapsuleCollider* capsule = col3DCapsule.Get()) {
+    c = capsule;
+    radius = capsule->radius;
+  }
+  const glm::vec3 position = body.Position();
+  if (!c) return {position, -1};  // no collider to read: the body's origin stands in
   // The transform may lag behind the body until the step writes it back;
   // the offset of the centre from the origin is the same either way.
-  const engine::Transform& t = rb3D->transform();
-  return t.TransformPoint(c->center) + rb3D->Position() - t.Position();
+  const engine::Transform& t = body.transform();
+  const glm::vec3 scale = t.LocalScale();
+  return {t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius};
 }
+
+glm::vec3 MovementAIRigidbodyCustom::Position() const { return ConvertVector(rb3D->Position()); }
+
+glm::vec3 MovementAIRigidbodyCustom::ColliderPosition() const { return CastShape().centre; }
 
 engine::Transform& MovementAIRigidbodyCustom::Transform() const { return rb3D->transform(); }
 
@@ -133,8 +142,9 @@ glm::vec3 MovementAIRigidbodyCustom::DirOnPlane(const glm::vec3& vector, const g
 bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
                                            const glm::vec3& planeNormal) const {
   dir = Normalized(dir);
-  const glm::vec3 origin = ColliderPosition() + planeNormal * kLiftOffPlane - dir * spherecastOffset;
-  const auto found = engine::Physics::SphereCast(origin, Radius(), dir, spherecastOffset + dist,
+  const Shape shape = CastShape();
+  const glm::vec3 origin = shape.centre + planeNormal * kLiftOffPlane - dir * spherecastOffset;
+  const auto found = engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist,
                                                  static_cast<uint32_t>(layerMask));
   if (!found) return false;
   hit = *found;

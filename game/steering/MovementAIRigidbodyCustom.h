@@ -121,9 +121,14 @@ class MovementAIRigidbodyCustom : public engine::Component {
   const engine::Handle<engine::CapsuleCollider>& CapsuleColliderRef() const { return col3DCapsule; }
 
  private:
+  // Where the casts start and how wide they are: ColliderPosition and Radius.
+  struct Shape {
+    glm::vec3 centre;
+    float radius;
+  };
+  Shape CastShape() const;
   void CorrectStep();
   void FollowGround();
-  const engine::Collider* BodyCollider() const;
   engine::Routine DebugDraw();
 
   engine::Handle<engine::SphereCollider> col3DSphere;

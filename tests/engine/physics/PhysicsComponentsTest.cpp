@@ -287,5 +287,29 @@ TEST_F(PhysicsComponentsTest, ATriggerBelowAMovingDynamicBodyFollowsIt) {
   EXPECT_GT(centre.x, 4.5f);
 }
 
+// The rigid body a collider belongs to: its own object's, remembered, or an
+// ancestor's, which follows re-parenting.
+TEST_F(PhysicsComponentsTest, AColliderBelongsToTheRigidbodyItNowSitsOnOrUnder) {
+  GameObject& ball = scene().CreateObject("ball");
+  auto* collider = ball.AddComponent<SphereCollider>();
+  auto* body = ball.AddComponent<Rigidbody>();
+  ASSERT_EQ(collider->AttachedRigidbody(), body);
+  GameObject* copy = scene().Instantiate(ball);
+  EXPECT_EQ(copy->GetComponent<SphereCollider>()->AttachedRigidbody(), copy->GetComponent<Rigidbody>());
+  EXPECT_EQ(collider->AttachedRigidbody(), body);
+
+  GameObject& first = scene().CreateObject("first");
+  auto* firstBody = first.AddComponent<Rigidbody>();
+  GameObject& second = scene().CreateObject("second");
+  auto* secondBody = second.AddComponent<Rigidbody>();
+  GameObject& mouth = scene().CreateObject("mouth", &first.transform());
+  auto* trigger = mouth.AddComponent<BoxCollider>();
+  EXPECT_EQ(trigger->AttachedRigidbody(), firstBody);
+  mouth.transform().SetParent(&second.transform());
+  EXPECT_EQ(trigger->AttachedRigidbody(), secondBody);
+  mouth.transform().SetParent(nullptr);
+  EXPECT_EQ(trigger->AttachedRigidbody(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
