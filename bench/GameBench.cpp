@@ -163,6 +163,21 @@ void BM_LeafFrameAfterFirstLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_LeafFrameAfterFirstLayout)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// One frame of the machine sweeping left and right across area 1, so that
+// the mouth is always in leaves; every 1,200 frames the level is laid again,
+// outside the timing.
+void SweepFrame(benchmark::State& state, Game& g, glm::vec2 stick, int& frame) {
+  float side = (frame / 120) % 2 == 0 ? 1.0f : -1.0f;
+  engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Move, stick + glm::vec2(120 * side, 25)});
+  g.engine->Tick(1.0f / 60.0f);
+  if (++frame % 1200 == 0) {
+    state.PauseTiming();
+    game::PlayerController::Instance->ResetToDefault();
+    game::LevelManager::Instance->CurrentLevelController()->ResetToDefault();
+    state.ResumeTiming();
+  }
+}
+
 // Whole frames of the largest level while the machine drives through the
 // carpet at full speed, swallowing leaves.
 void BM_LeafFrameWhileCollecting(benchmark::State& state) {
@@ -172,18 +187,7 @@ void BM_LeafFrameWhileCollecting(benchmark::State& state) {
   g.Frames(1);
   game::PlayerController& machine = *game::PlayerController::Instance;
   int frame = 0, before = machine.leavesCollected;
-  for (auto _ : state) {
-    // Sweep left and right across area 1 so that the mouth is always in leaves.
-    float side = (frame / 120) % 2 == 0 ? 1.0f : -1.0f;
-    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Move, stick + glm::vec2(120 * side, 25)});
-    g.engine->Tick(1.0f / 60.0f);
-    if (++frame % 1200 == 0) {
-      state.PauseTiming();
-      machine.ResetToDefault();
-      game::LevelManager::Instance->CurrentLevelController()->ResetToDefault();
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state) SweepFrame(state, g, stick, frame);
   state.counters["leaves/frame"] =
       benchmark::Counter(static_cast<double>(machine.leavesCollected - before) / std::max(frame % 1200, 1));
 }
@@ -200,19 +204,8 @@ void BM_LeafFrameFeedback(benchmark::State& state) {
   glm::vec2 stick(270, 300);
   engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Down, stick});
   g.Frames(1);
-  game::PlayerController& machine = *game::PlayerController::Instance;
   int frame = 0;
-  for (auto _ : state) {
-    float side = (frame / 120) % 2 == 0 ? 1.0f : -1.0f;
-    engine::ui::Input::QueuePointer({1, engine::ui::PointerPhase::Move, stick + glm::vec2(120 * side, 25)});
-    g.engine->Tick(1.0f / 60.0f);
-    if (++frame % 1200 == 0) {
-      state.PauseTiming();
-      machine.ResetToDefault();
-      game::LevelManager::Instance->CurrentLevelController()->ResetToDefault();
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state) SweepFrame(state, g, stick, frame);
 }
 BENCHMARK(BM_LeafFrameFeedback)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1100);
 
