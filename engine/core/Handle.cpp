@@ -1,5 +1,6 @@
 #include "engine/core/Handle.h"
 
+#include <atomic>
 #include <vector>
 
 #include "engine/core/EngineContext.h"
@@ -7,9 +8,21 @@
 namespace engine {
 namespace {
 
+// Generations come from one counter for the whole process, not one per slot:
+// a handle kept past its context (a static notification's subscriber, say)
+// must not resolve in the next context to whatever fills the same slot
+// there. So no (slot, generation) pair is handed out twice until 2^32
+// objects have come and gone.
+uint32_t NextGeneration() {
+  static std::atomic<uint32_t> next{1};
+  uint32_t generation = next.fetch_add(1, std::memory_order_relaxed);
+  if (generation == 0) generation = next.fetch_add(1, std::memory_order_relaxed);  // 0 means none
+  return generation;
+}
+
 struct Slot {
   Object* object = nullptr;
-  uint32_t generation = 1;
+  uint32_t generation = NextGeneration();
 };
 
 // One table per engine context. Slot 0 is never used, so a zero id is "none".
@@ -39,7 +52,7 @@ struct HandleTable {
     (void)object;
     Slot& slot = slots[id.index];
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;
+    slot.generation = NextGeneration();
     freeList.push_back(id.index);
   }
 };

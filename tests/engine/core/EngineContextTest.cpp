@@ -153,6 +153,23 @@ TEST(EngineContextTest, HandlesResolveOnlyInTheirOwnContext) {
   EngineContext::SetCurrent(nullptr);
 }
 
+// A subscriber to a static notification keeps a handle past its context.
+// In a fresh context the same slot fills with another object, and the old
+// handle must still read as none, not as that object.
+TEST(EngineContextTest, AHandleFromAnEndedContextNeverResolvesToANewObject) {
+  HandleId stale;
+  {
+    ScopedEngineContext first;
+    Object gone;
+    stale = gone.Id();
+  }
+  ScopedEngineContext second;
+  Object fresh;
+  ASSERT_EQ(fresh.Id().index, stale.index) << "the fresh context's first object takes the same slot";
+  EXPECT_EQ(Object::Resolve(stale), nullptr);
+  EXPECT_EQ(Object::Resolve(fresh.Id()), &fresh);
+}
+
 // A recorder hears the context it joined, and leaves that context's log
 // even when it goes while another is current (else a's next line would call
 // into a recorder that is gone).
