@@ -44,14 +44,16 @@ void GameController::Reflect(engine::FieldBuilder<GameController>& f) {
 
 void GameController::Awake() {
   Instance = this;
-  OnGameEvent.Add(this, &GameController::GameEventsListener);
-  FloatingJoystick::IsDragging.Add(this, &GameController::DragDetector_OnDrag);
+  gameEventSubscription_ = OnGameEvent.Add(this, &GameController::GameEventsListener);
+  dragSubscription_ = FloatingJoystick::IsDragging.Add(this, &GameController::DragDetector_OnDrag);
   GlobalSettings::ApplySettings();
   InitAndLoadData();
 }
 
 void GameController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  OnGameEvent.Remove(gameEventSubscription_);
+  FloatingJoystick::IsDragging.Remove(dragSubscription_);
 }
 
 void GameController::InitAndLoadData() {

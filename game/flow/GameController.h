@@ -71,6 +71,9 @@ class GameController : public engine::Component {
   void GameEventsListener(GameEvent gameEvent);
   void DragDetector_OnDrag(bool isDragging);
 
+  // The static notifications outlive the scene: leave them on destroy.
+  int gameEventSubscription_ = 0;
+  int dragSubscription_ = 0;
   // Set by PlayerDie until the next level reset or resume.
   bool failed_ = false;
   // The settings were opened while failed_: play returns to the failure.

@@ -60,10 +60,11 @@ void PlayerController::Awake() {
 void PlayerController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   if (GameController::PlayerReset == this) GameController::PlayerReset = nullptr;
+  FloatingJoystick::IsDragging.Remove(dragSubscription_);
 }
 
 void PlayerController::Start() {
-  FloatingJoystick::IsDragging.Add(this, &PlayerController::DragDetector_OnDrag);
+  dragSubscription_ = FloatingJoystick::IsDragging.Add(this, &PlayerController::DragDetector_OnDrag);
   walkSpeedDefault = speed;
   walkSpeedGathering = speed * coefOfLeafCollectSlowDown;
   leavesParticleMainModule = leavesParticleSystem;

@@ -78,6 +78,9 @@ class PlayerController : public engine::Component, public IReset {
   void CheckLeavesCount();
   void UpdateBoxScale(const glm::vec3& scale);
   void Steer(float dt);
+
+  // The joystick's notification outlives the level: leave it on destroy.
+  int dragSubscription_ = 0;
 };
 
 }  // namespace game

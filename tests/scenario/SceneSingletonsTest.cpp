@@ -8,6 +8,9 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UIManager.h"
+#include "game/input/FloatingJoystick.h"
+#include "game/input/SwipeDetector.h"
+#include "game/input/SwipeManager.h"
 #include "game/leaves/LevelCelebration.h"
 #include "game/leaves/LevelProgressBar.h"
 #include "game/leaves/ObjectPooler.h"
@@ -43,11 +46,21 @@ const std::vector<Singleton>& Singletons() {
   return all;
 }
 
+// How many handlers each of the game's static notifications holds: a scene's
+// subscribers must leave them when it goes, or every level played leaves one
+// more behind.
+std::vector<size_t> NotificationHandlers() {
+  return {GameController::OnGameEvent.HandlerCount(), FloatingJoystick::IsDragging.HandlerCount(),
+          SwipeManager::OnSwipe.HandlerCount(), SwipeDetector::OnSwipe.HandlerCount()};
+}
+
 class SceneSingletonsTest : public testing_support::GameFixture {
  protected:
   // Loads the scene, plays a few frames, lets it go with the engine and
-  // expects every singleton it published to read as none afterwards.
+  // expects every singleton it published to read as none afterwards, and
+  // its subscribers gone from the static notifications.
   void ExpectClearedAfter(const std::string& sceneName, const std::vector<std::string>& published) {
+    const std::vector<size_t> handlersBefore = NotificationHandlers();
     ASSERT_TRUE(engine->LoadScene(sceneName));
     engine->SetApplicationPaused(false);
     Frames(3);
@@ -58,6 +71,7 @@ class SceneSingletonsTest : public testing_support::GameFixture {
     engine.reset();
     for (const Singleton& s : Singletons())
       EXPECT_EQ(s.current(), nullptr) << s.name << " still points into the destroyed " << sceneName;
+    EXPECT_EQ(NotificationHandlers(), handlersBefore) << "subscribers of " << sceneName << " stayed behind";
   }
 };
 
