@@ -17,6 +17,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
+#include "engine/physics/SweepBroadphase.h"
 
 namespace engine::physics {
 
@@ -84,7 +85,7 @@ struct PhysicsWorld::Impl {
   // Declared before the dispatcher, which keeps a pointer to it.
   CapsuleCollisionAlgorithm::CreateFunc capsulePairs;
   btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;
   BroadphaseFilter filter;

@@ -1,0 +1,272 @@
+#include "engine/physics/SweepBroadphase.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace engine::physics {
+
+struct SweepBroadphase::Proxy : btBroadphaseProxy {
+  // The bounds the pair cache was last brought up to date with; the
+  // current ones are btBroadphaseProxy's.
+  btVector3 pairedMin{0, 0, 0};
+  btVector3 pairedMax{0, 0, 0};
+  size_t orderIndex = 0;  // in movers_ or fixed_
+  bool fixed = false;
+  bool dirty = false;  // the current bounds differ from the paired ones
+  bool fresh = false;  // not paired with anything yet
+};
+
+namespace {
+
+bool Same(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
+
+bool Overlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+  return minA.x() <= maxB.x() && minB.x() <= maxA.x() && minA.y() <= maxB.y() && minB.y() <= maxA.y() &&
+         minA.z() <= maxB.z() && minB.z() <= maxA.z();
+}
+
+}  // namespace
+
+SweepBroadphase::SweepBroadphase() = default;
+SweepBroadphase::~SweepBroadphase() = default;
+
+SweepBroadphase::Proxy* SweepBroadphase::NewProxy() {
+  if (!free_.empty()) {
+    Proxy* p = free_.back();
+    free_.pop_back();
+    return p;
+  }
+  pool_.push_back(std::make_unique<Proxy>());
+  return pool_.back().get();
+}
+
+void SweepBroadphase::MarkDirty(Proxy& p) {
+  p.dirty = true;
+  ++dirtyCount_;
+  if (p.fixed) fixedChanged_ = true;
+}
+
+btBroadphaseProxy* SweepBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int, void* userPtr,
+                                                int collisionFilterGroup, int collisionFilterMask, btDispatcher*) {
+  Proxy& p = *NewProxy();
+  p.m_clientObject = userPtr;
+  p.m_collisionFilterGroup = collisionFilterGroup;
+  p.m_collisionFilterMask = collisionFilterMask;
+  // Ids grow with creation, as Bullet's own broadphases give them: the
+  // cache puts the lower id first, so the bodies of a pair keep their order.
+  p.m_uniqueId = ++nextUid_;
+  p.m_aabbMin = aabbMin;
+  p.m_aabbMax = aabbMax;
+  const auto* object = static_cast<const btCollisionObject*>(userPtr);
+  p.fixed = object && object->isStaticObject();
+  p.fresh = true;
+  p.dirty = false;
+  MarkDirty(p);
+  std::vector<Proxy*>& order = p.fixed ? fixed_ : movers_;
+  p.orderIndex = order.size();
+  order.push_back(&p);
+  return &p;
+}
+
+void SweepBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  auto& p = static_cast<Proxy&>(*proxy);
+  pairs_.removeOverlappingPairsContainingProxy(&p, dispatcher);
+  std::vector<Proxy*>& order = p.fixed ? fixed_ : movers_;
+  assert(order[p.orderIndex] == &p && "destroyProxy: the proxy is not one of this broadphase's");
+  // The next sort puts the moved proxy back in its place.
+  order[p.orderIndex] = order.back();
+  order[p.orderIndex]->orderIndex = p.orderIndex;
+  order.pop_back();
+  if (p.dirty) --dirtyCount_;
+  if (p.fixed) fixedChanged_ = true;
+  p.m_clientObject = nullptr;
+  p.dirty = p.fresh = false;
+  free_.push_back(&p);
+}
+
+void SweepBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher*) {
+  auto& p = static_cast<Proxy&>(*proxy);
+  p.m_aabbMin = aabbMin;
+  p.m_aabbMax = aabbMax;
+  if (!p.dirty && !(Same(aabbMin, p.pairedMin) && Same(aabbMax, p.pairedMax))) MarkDirty(p);
+}
+
+void SweepBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void SweepBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+  // The callback tests each object exactly; the bounds of the swept
+  // segment are enough to choose them.
+  btVector3 lo = rayFrom;
+  btVector3 hi = rayFrom;
+  lo.setMin(rayTo);
+  hi.setMax(rayTo);
+  aabbTest(lo + aabbMin, hi + aabbMax, rayCallback);
+}
+
+void SweepBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+  // Queries through Bullet's world are rare (overlap tests); a scan keeps
+  // them right between steps, when the sorted order may be stale.
+  for (const std::vector<Proxy*>* order : {&movers_, &fixed_}) {
+    for (Proxy* p : *order) {
+      if (Overlap(aabbMin, aabbMax, p->m_aabbMin, p->m_aabbMax)) callback.process(p);
+    }
+  }
+}
+
+void SweepBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = aabbMax = btVector3(0, 0, 0);
+  bool any = false;
+  for (const std::vector<Proxy*>* order : {&movers_, &fixed_}) {
+    for (const Proxy* p : *order) {
+      if (!any) {
+        aabbMin = p->m_aabbMin;
+        aabbMax = p->m_aabbMax;
+        any = true;
+      }
+      aabbMin.setMin(p->m_aabbMin);
+      aabbMax.setMax(p->m_aabbMax);
+    }
+  }
+}
+
+void SweepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  if (dirtyCount_ == 0) return;
+  SortEntries(movers_, moverEntries_);
+  if (fixedChanged_) SortEntries(fixed_, fixedEntries_);
+  fixedChanged_ = false;
+  // Ended pairs first: removal fills their places from the back of the
+  // cache, and the new pairs then follow in sweep order.
+  RemoveEndedPairs(dispatcher);
+  SweepMovers();
+  SweepMoversAgainstFixed();
+  Commit(movers_);
+  Commit(fixed_);
+  for (Entry& e : fixedEntries_) e.dirty = false;
+  dirtyCount_ = 0;
+}
+
+void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) {
+  entries.clear();
+  size_t fresh = 0;
+  for (Proxy* p : order) {
+    const btVector3& lo = p->m_aabbMin;
+    const btVector3& hi = p->m_aabbMax;
+    // Bounds that are not a number meet nothing; sorted last, they never
+    // stop the sweep early.
+    const btScalar minX = std::isnan(lo.x()) ? std::numeric_limits<btScalar>::infinity() : lo.x();
+    entries.push_back({minX, hi.x(), lo.y(), hi.y(), lo.z(), hi.z(), p, p->m_uniqueId, p->dirty});
+    if (p->fresh) ++fresh;
+  }
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.minX < b.minX || (a.minX == b.minX && a.uid < b.uid);
+  };
+  if (fresh > 16) {
+    // A batch of new proxies: far from sorted.
+    std::sort(entries.begin(), entries.end(), before);
+  } else {
+    // A step moves bodies little: the order of the last step is nearly right.
+    for (size_t i = 1; i < entries.size(); ++i) {
+      const Entry e = entries[i];
+      size_t j = i;
+      for (; j > 0 && before(e, entries[j - 1]); --j) entries[j] = entries[j - 1];
+      entries[j] = e;
+    }
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    order[i] = entries[i].proxy;
+    order[i]->orderIndex = i;
+  }
+}
+
+void SweepBroadphase::PairIfNew(const Entry& a, const Entry& b) {
+  const Proxy& pa = *a.proxy;
+  const Proxy& pb = *b.proxy;
+  // Overlapping at the paired bounds too: the cache already holds the pair,
+  // or its filter turned it down.
+  if (!pa.fresh && !pb.fresh && Overlap(pa.pairedMin, pa.pairedMax, pb.pairedMin, pb.pairedMax)) return;
+  pairs_.addOverlappingPair(a.proxy, b.proxy);
+}
+
+namespace {
+
+bool OverlapYZ(const btScalar minY, const btScalar maxY, const btScalar minZ, const btScalar maxZ, const btScalar oMinY,
+               const btScalar oMaxY, const btScalar oMinZ, const btScalar oMaxZ) {
+  return minY <= oMaxY && oMinY <= maxY && minZ <= oMaxZ && oMinZ <= maxZ;
+}
+
+}  // namespace
+
+void SweepBroadphase::SweepMovers() {
+  const Entries& e = moverEntries_;
+  const size_t n = e.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Entry& a = e[i];
+    for (size_t j = i + 1; j < n && e[j].minX <= a.maxX; ++j) {
+      const Entry& b = e[j];
+      if ((a.dirty || b.dirty) && OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
+        PairIfNew(a, b);
+      }
+    }
+  }
+}
+
+void SweepBroadphase::SweepMoversAgainstFixed() {
+  const Entries& m = moverEntries_;
+  const Entries& f = fixedEntries_;
+  // Each x-overlapping pair once: the static box starting inside the
+  // mover's x range (ties included), or the mover starting inside the
+  // static box's. Both lists are sorted, so each start index only grows.
+  size_t start = 0;
+  for (const Entry& a : m) {
+    while (start < f.size() && f[start].minX < a.minX) ++start;
+    for (size_t j = start; j < f.size() && f[j].minX <= a.maxX; ++j) {
+      const Entry& b = f[j];
+      if ((a.dirty || b.dirty) && OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
+        PairIfNew(a, b);
+      }
+    }
+  }
+  start = 0;
+  for (const Entry& b : f) {
+    while (start < m.size() && m[start].minX <= b.minX) ++start;
+    for (size_t j = start; j < m.size() && m[j].minX <= b.maxX; ++j) {
+      const Entry& a = m[j];
+      if ((a.dirty || b.dirty) && OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
+        PairIfNew(a, b);
+      }
+    }
+  }
+}
+
+void SweepBroadphase::RemoveEndedPairs(btDispatcher* dispatcher) {
+  btBroadphasePairArray& cached = pairs_.getOverlappingPairArray();
+  // From the back: a removal moves the last pair, already kept, into the
+  // freed place.
+  for (int i = cached.size() - 1; i >= 0; --i) {
+    auto* a = static_cast<Proxy*>(cached[i].m_pProxy0);
+    auto* b = static_cast<Proxy*>(cached[i].m_pProxy1);
+    if (!a->dirty && !b->dirty) continue;
+    if (Overlap(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) continue;
+    pairs_.removeOverlappingPair(a, b, dispatcher);
+  }
+}
+
+void SweepBroadphase::Commit(std::vector<Proxy*>& order) {
+  for (Proxy* p : order) {
+    if (!p->dirty) continue;
+    p->pairedMin = p->m_aabbMin;
+    p->pairedMax = p->m_aabbMax;
+    p->dirty = p->fresh = false;
+  }
+}
+
+}  // namespace engine::physics
