@@ -146,7 +146,7 @@ void SweepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   // Ended pairs first: removal fills their places from the back of the
   // cache, and the new pairs then follow in sweep order.
   RemoveEndedPairs(dispatcher);
-  SweepMovers();
+  if (!GridMovers()) SweepMovers();
   SweepMoversAgainstFixed();
   Commit(movers_);
   Commit(fixed_);
@@ -217,6 +217,84 @@ void SweepBroadphase::SweepMovers() {
       }
     }
   }
+}
+
+bool SweepBroadphase::GridMovers() {
+  const Entries& e = moverEntries_;
+  // Below this the sweep costs less than laying out the grid.
+  constexpr size_t kFewMovers = 32;
+  if (e.size() < kFewMovers) return false;
+  btScalar lowX = e[0].minX, highX = e[0].maxX, lowZ = e[0].minZ, highZ = e[0].maxZ;
+  btScalar width = 0;
+  for (const Entry& a : e) {
+    if (!std::isfinite(a.minX) || !std::isfinite(a.maxX) || !std::isfinite(a.minZ) || !std::isfinite(a.maxZ) ||
+        a.maxX < a.minX || a.maxZ < a.minZ) {
+      return false;
+    }
+    lowX = std::min(lowX, a.minX);
+    highX = std::max(highX, a.maxX);
+    lowZ = std::min(lowZ, a.minZ);
+    highZ = std::max(highZ, a.maxZ);
+    width = std::max({width, a.maxX - a.minX, a.maxZ - a.minZ});
+  }
+  // Cells no smaller than the widest mover, and no more of them than a few
+  // per mover however spread out the movers are.
+  double cell = std::max<double>(width, 1e-3);
+  const double cellsAtMost = 4.0 * static_cast<double>(e.size());
+  double nx = std::floor((highX - lowX) / cell) + 1;
+  double nz = std::floor((highZ - lowZ) / cell) + 1;
+  if (nx * nz > cellsAtMost) {
+    cell *= std::sqrt(nx * nz / cellsAtMost) * 1.01;
+    nx = std::floor((highX - lowX) / cell) + 1;
+    nz = std::floor((highZ - lowZ) / cell) + 1;
+  }
+  const auto columns = static_cast<size_t>(nx);
+  const auto rows = static_cast<size_t>(nz);
+  const auto inverse = static_cast<btScalar>(1.0 / cell);
+  // Monotone in the coordinate: a point inside a box lies in one of the
+  // box's cells.
+  const auto column = [&](btScalar x) {
+    return std::min(columns - 1, static_cast<size_t>(std::max<btScalar>(0, (x - lowX) * inverse)));
+  };
+  const auto row = [&](btScalar z) {
+    return std::min(rows - 1, static_cast<size_t>(std::max<btScalar>(0, (z - lowZ) * inverse)));
+  };
+  const auto forCells = [&](const Entry& a, auto&& fn) {
+    const size_t x1 = column(a.maxX), z1 = row(a.maxZ);
+    for (size_t z = row(a.minZ); z <= z1; ++z) {
+      for (size_t x = column(a.minX); x <= x1; ++x) fn(z * columns + x);
+    }
+  };
+  // A counting sort of the movers into their cells; filled from the back so
+  // each cell keeps the movers in sweep order.
+  cellStart_.assign(columns * rows + 1, 0);
+  for (const Entry& a : e) forCells(a, [&](size_t c) { ++cellStart_[c]; });
+  uint32_t total = 0;
+  for (uint32_t& start : cellStart_) {
+    total += start;
+    start = total;
+  }
+  cellItems_.resize(total);
+  for (size_t i = e.size(); i-- > 0;) {
+    forCells(e[i], [&](size_t c) { cellItems_[--cellStart_[c]] = static_cast<uint32_t>(i); });
+  }
+  for (size_t c = 0; c + 1 < cellStart_.size(); ++c) {
+    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+      const Entry& a = e[cellItems_[k]];
+      for (uint32_t l = k + 1; l < cellStart_[c + 1]; ++l) {
+        const Entry& b = e[cellItems_[l]];
+        if (!(a.dirty || b.dirty) || a.minX > b.maxX || b.minX > a.maxX ||
+            !OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
+          continue;
+        }
+        // Two boxes share every cell their overlap covers: report the pair
+        // in the one holding the overlap's lower corner only.
+        if (row(std::max(a.minZ, b.minZ)) * columns + column(std::max(a.minX, b.minX)) != c) continue;
+        PairIfNew(a, b);
+      }
+    }
+  }
+  return true;
 }
 
 void SweepBroadphase::SweepMoversAgainstFixed() {

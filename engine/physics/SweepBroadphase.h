@@ -72,6 +72,12 @@ class SweepBroadphase : public btBroadphaseInterface {
   // lower x bound, and writes the order back.
   void SortEntries(std::vector<Proxy*>& order, Entries& entries);
   void PairIfNew(const Entry& a, const Entry& b);
+  // Pairs among the movers through a grid over x and z whose cells are as
+  // wide as the widest mover, so each mover lies in a few cells and meets
+  // only the movers there. False, having done nothing, when the bounds make
+  // no grid worth it (few movers, or bounds that are not finite).
+  bool GridMovers();
+  // The same by the sweep along x alone.
   void SweepMovers();
   void SweepMoversAgainstFixed();
   void RemoveEndedPairs(btDispatcher* dispatcher);
@@ -86,6 +92,8 @@ class SweepBroadphase : public btBroadphaseInterface {
   std::vector<Proxy*> fixed_;
   Entries moverEntries_;
   Entries fixedEntries_;
+  std::vector<uint32_t> cellStart_;  // GridMovers' cells: where each starts in cellItems_
+  std::vector<uint32_t> cellItems_;  // indices into moverEntries_
   size_t dirtyCount_ = 0;
   bool fixedChanged_ = true;  // fixedEntries_ are out of date
   int nextUid_ = 0;
