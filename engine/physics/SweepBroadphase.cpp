@@ -24,10 +24,12 @@ namespace {
 
 bool Same(const btVector3& a, const btVector3& b) { return a.x() == b.x() && a.y() == b.y() && a.z() == b.z(); }
 
-bool Overlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+bool Meet(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
   return minA.x() <= maxB.x() && minB.x() <= maxA.x() && minA.y() <= maxB.y() && minB.y() <= maxA.y() &&
          minA.z() <= maxB.z() && minB.z() <= maxA.z();
 }
+
+constexpr btScalar kInfinity = std::numeric_limits<btScalar>::infinity();
 
 }  // namespace
 
@@ -63,6 +65,9 @@ btBroadphaseProxy* SweepBroadphase::createProxy(const btVector3& aabbMin, const 
   p.m_aabbMax = aabbMax;
   const auto* object = static_cast<const btCollisionObject*>(userPtr);
   p.fixed = object && object->isStaticObject();
+  // Empty: overlapping nothing, the proxy is paired with all it meets.
+  p.pairedMin = btVector3(kInfinity, kInfinity, kInfinity);
+  p.pairedMax = btVector3(-kInfinity, -kInfinity, -kInfinity);
   p.fresh = true;
   p.dirty = false;
   MarkDirty(p);
@@ -117,7 +122,7 @@ void SweepBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
   // them right between steps, when the sorted order may be stale.
   for (const std::vector<Proxy*>* order : {&movers_, &fixed_}) {
     for (Proxy* p : *order) {
-      if (Overlap(aabbMin, aabbMax, p->m_aabbMin, p->m_aabbMax)) callback.process(p);
+      if (Meet(aabbMin, aabbMax, p->m_aabbMin, p->m_aabbMax)) callback.process(p);
     }
   }
 }
@@ -150,7 +155,10 @@ void SweepBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   SweepMoversAgainstFixed();
   Commit(movers_);
   Commit(fixed_);
-  for (Entry& e : fixedEntries_) e.dirty = false;
+  for (Entry& e : fixedEntries_) {
+    e.paired = e.now;
+    e.dirty = false;
+  }
   dirtyCount_ = 0;
 }
 
@@ -162,12 +170,18 @@ void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) 
     const btVector3& hi = p->m_aabbMax;
     // Bounds that are not a number meet nothing; sorted last, they never
     // stop the sweep early.
-    const btScalar minX = std::isnan(lo.x()) ? std::numeric_limits<btScalar>::infinity() : lo.x();
-    entries.push_back({minX, hi.x(), lo.y(), hi.y(), lo.z(), hi.z(), p, p->m_uniqueId, p->dirty});
+    const btScalar minX = std::isnan(lo.x()) ? kInfinity : lo.x();
+    const btVector3& pairedLo = p->pairedMin;
+    const btVector3& pairedHi = p->pairedMax;
+    entries.push_back({{{minX, lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}},
+                       {{pairedLo.x(), pairedLo.y(), pairedLo.z()}, {pairedHi.x(), pairedHi.y(), pairedHi.z()}},
+                       p,
+                       p->m_uniqueId,
+                       p->dirty});
     if (p->fresh) ++fresh;
   }
   const auto before = [](const Entry& a, const Entry& b) {
-    return a.minX < b.minX || (a.minX == b.minX && a.uid < b.uid);
+    return a.now.min[0] < b.now.min[0] || (a.now.min[0] == b.now.min[0] && a.uid < b.uid);
   };
   if (fresh > 16) {
     // A batch of new proxies: far from sorted.
@@ -187,35 +201,25 @@ void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) 
   }
 }
 
+// Without a branch per axis: in a crowd most candidates fail somewhere.
+bool SweepBroadphase::Overlap(const Box& a, const Box& b) {
+  return (a.min[0] <= b.max[0]) & (b.min[0] <= a.max[0]) & (a.min[1] <= b.max[1]) & (b.min[1] <= a.max[1]) &
+         (a.min[2] <= b.max[2]) & (b.min[2] <= a.max[2]);
+}
+
+bool SweepBroadphase::Began(const Entry& a, const Entry& b) {
+  return (a.dirty | b.dirty) & Overlap(a.now, b.now) & !Overlap(a.paired, b.paired);
+}
+
 void SweepBroadphase::PairIfNew(const Entry& a, const Entry& b) {
-  const Proxy& pa = *a.proxy;
-  const Proxy& pb = *b.proxy;
-  // Overlapping at the paired bounds too: the cache already holds the pair,
-  // or its filter turned it down.
-  if (!pa.fresh && !pb.fresh && Overlap(pa.pairedMin, pa.pairedMax, pb.pairedMin, pb.pairedMax)) return;
-  pairs_.addOverlappingPair(a.proxy, b.proxy);
+  if (Began(a, b)) pairs_.addOverlappingPair(a.proxy, b.proxy);
 }
-
-namespace {
-
-bool OverlapYZ(const btScalar minY, const btScalar maxY, const btScalar minZ, const btScalar maxZ, const btScalar oMinY,
-               const btScalar oMaxY, const btScalar oMinZ, const btScalar oMaxZ) {
-  return minY <= oMaxY && oMinY <= maxY && minZ <= oMaxZ && oMinZ <= maxZ;
-}
-
-}  // namespace
 
 void SweepBroadphase::SweepMovers() {
   const Entries& e = moverEntries_;
   const size_t n = e.size();
   for (size_t i = 0; i < n; ++i) {
-    const Entry& a = e[i];
-    for (size_t j = i + 1; j < n && e[j].minX <= a.maxX; ++j) {
-      const Entry& b = e[j];
-      if ((a.dirty || b.dirty) && OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
-        PairIfNew(a, b);
-      }
-    }
+    for (size_t j = i + 1; j < n && e[j].now.min[0] <= e[i].now.max[0]; ++j) PairIfNew(e[i], e[j]);
   }
 }
 
@@ -224,18 +228,19 @@ bool SweepBroadphase::GridMovers() {
   // Below this the sweep costs less than laying out the grid.
   constexpr size_t kFewMovers = 32;
   if (e.size() < kFewMovers) return false;
-  btScalar lowX = e[0].minX, highX = e[0].maxX, lowZ = e[0].minZ, highZ = e[0].maxZ;
+  btScalar lowX = e[0].now.min[0], highX = e[0].now.max[0], lowZ = e[0].now.min[2], highZ = e[0].now.max[2];
   btScalar width = 0;
   for (const Entry& a : e) {
-    if (!std::isfinite(a.minX) || !std::isfinite(a.maxX) || !std::isfinite(a.minZ) || !std::isfinite(a.maxZ) ||
-        a.maxX < a.minX || a.maxZ < a.minZ) {
+    const Box& b = a.now;
+    if (!std::isfinite(b.min[0]) || !std::isfinite(b.max[0]) || !std::isfinite(b.min[2]) || !std::isfinite(b.max[2]) ||
+        b.max[0] < b.min[0] || b.max[2] < b.min[2]) {
       return false;
     }
-    lowX = std::min(lowX, a.minX);
-    highX = std::max(highX, a.maxX);
-    lowZ = std::min(lowZ, a.minZ);
-    highZ = std::max(highZ, a.maxZ);
-    width = std::max({width, a.maxX - a.minX, a.maxZ - a.minZ});
+    lowX = std::min(lowX, b.min[0]);
+    highX = std::max(highX, b.max[0]);
+    lowZ = std::min(lowZ, b.min[2]);
+    highZ = std::max(highZ, b.max[2]);
+    width = std::max({width, b.max[0] - b.min[0], b.max[2] - b.min[2]});
   }
   // Cells no smaller than the widest mover, and no more of them than a few
   // per mover however spread out the movers are.
@@ -259,16 +264,16 @@ bool SweepBroadphase::GridMovers() {
   const auto row = [&](btScalar z) {
     return std::min(rows - 1, static_cast<size_t>(std::max<btScalar>(0, (z - lowZ) * inverse)));
   };
-  const auto forCells = [&](const Entry& a, auto&& fn) {
-    const size_t x1 = column(a.maxX), z1 = row(a.maxZ);
-    for (size_t z = row(a.minZ); z <= z1; ++z) {
-      for (size_t x = column(a.minX); x <= x1; ++x) fn(z * columns + x);
+  const auto forCells = [&](const Box& b, auto&& fn) {
+    const size_t x0 = column(b.min[0]), x1 = column(b.max[0]), z1 = row(b.max[2]);
+    for (size_t z = row(b.min[2]); z <= z1; ++z) {
+      for (size_t x = x0; x <= x1; ++x) fn(z * columns + x);
     }
   };
   // A counting sort of the movers into their cells; filled from the back so
   // each cell keeps the movers in sweep order.
   cellStart_.assign(columns * rows + 1, 0);
-  for (const Entry& a : e) forCells(a, [&](size_t c) { ++cellStart_[c]; });
+  for (const Entry& a : e) forCells(a.now, [&](size_t c) { ++cellStart_[c]; });
   uint32_t total = 0;
   for (uint32_t& start : cellStart_) {
     total += start;
@@ -276,21 +281,20 @@ bool SweepBroadphase::GridMovers() {
   }
   cellItems_.resize(total);
   for (size_t i = e.size(); i-- > 0;) {
-    forCells(e[i], [&](size_t c) { cellItems_[--cellStart_[c]] = static_cast<uint32_t>(i); });
+    forCells(e[i].now, [&](size_t c) { cellItems_[--cellStart_[c]] = static_cast<uint32_t>(i); });
   }
   for (size_t c = 0; c + 1 < cellStart_.size(); ++c) {
-    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
+    const uint32_t end = cellStart_[c + 1];
+    for (uint32_t k = cellStart_[c]; k < end; ++k) {
       const Entry& a = e[cellItems_[k]];
-      for (uint32_t l = k + 1; l < cellStart_[c + 1]; ++l) {
+      for (uint32_t l = k + 1; l < end; ++l) {
         const Entry& b = e[cellItems_[l]];
-        if (!(a.dirty || b.dirty) || a.minX > b.maxX || b.minX > a.maxX ||
-            !OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
-          continue;
-        }
-        // Two boxes share every cell their overlap covers: report the pair
-        // in the one holding the overlap's lower corner only.
-        if (row(std::max(a.minZ, b.minZ)) * columns + column(std::max(a.minX, b.minX)) != c) continue;
-        PairIfNew(a, b);
+        if (!Began(a, b)) continue;
+        // Two boxes share every cell their overlap covers: add the pair in
+        // the one holding the overlap's lower corner only.
+        const size_t owner =
+            row(std::max(a.now.min[2], b.now.min[2])) * columns + column(std::max(a.now.min[0], b.now.min[0]));
+        if (owner == c) pairs_.addOverlappingPair(a.proxy, b.proxy);
       }
     }
   }
@@ -305,23 +309,13 @@ void SweepBroadphase::SweepMoversAgainstFixed() {
   // static box's. Both lists are sorted, so each start index only grows.
   size_t start = 0;
   for (const Entry& a : m) {
-    while (start < f.size() && f[start].minX < a.minX) ++start;
-    for (size_t j = start; j < f.size() && f[j].minX <= a.maxX; ++j) {
-      const Entry& b = f[j];
-      if ((a.dirty || b.dirty) && OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
-        PairIfNew(a, b);
-      }
-    }
+    while (start < f.size() && f[start].now.min[0] < a.now.min[0]) ++start;
+    for (size_t j = start; j < f.size() && f[j].now.min[0] <= a.now.max[0]; ++j) PairIfNew(a, f[j]);
   }
   start = 0;
   for (const Entry& b : f) {
-    while (start < m.size() && m[start].minX <= b.minX) ++start;
-    for (size_t j = start; j < m.size() && m[j].minX <= b.maxX; ++j) {
-      const Entry& a = m[j];
-      if ((a.dirty || b.dirty) && OverlapYZ(a.minY, a.maxY, a.minZ, a.maxZ, b.minY, b.maxY, b.minZ, b.maxZ)) {
-        PairIfNew(a, b);
-      }
-    }
+    while (start < m.size() && m[start].now.min[0] <= b.now.min[0]) ++start;
+    for (size_t j = start; j < m.size() && m[j].now.min[0] <= b.now.max[0]; ++j) PairIfNew(m[j], b);
   }
 }
 
@@ -333,7 +327,7 @@ void SweepBroadphase::RemoveEndedPairs(btDispatcher* dispatcher) {
     auto* a = static_cast<Proxy*>(cached[i].m_pProxy0);
     auto* b = static_cast<Proxy*>(cached[i].m_pProxy1);
     if (!a->dirty && !b->dirty) continue;
-    if (Overlap(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) continue;
+    if (Meet(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) continue;
     pairs_.removeOverlappingPair(a, b, dispatcher);
   }
 }

@@ -56,21 +56,31 @@ class SweepBroadphase : public btBroadphaseInterface {
 
  private:
   struct Proxy;
-  // A proxy's bounds as the sweep reads them, copied once a call so the
-  // sweep walks one dense array.
+  struct Box {
+    btScalar min[3];
+    btScalar max[3];
+  };
+  // A proxy as the sweep reads it, copied once a call so the sweep walks one
+  // dense array.
   struct Entry {
-    btScalar minX, maxX, minY, maxY, minZ, maxZ;
+    Box now;     // a lower x that is not a number reads as infinity
+    Box paired;  // empty (nothing overlaps it) until first paired
     Proxy* proxy;
     int uid;
     bool dirty;
   };
   using Entries = std::vector<Entry>;
+  static bool Overlap(const Box& a, const Box& b);
+  // The pair's bounds overlap now and did not at the last sweep; pairs that
+  // lasted are in the cache already, or its filter turned them down.
+  static bool Began(const Entry& a, const Entry& b);
 
   Proxy* NewProxy();
   void MarkDirty(Proxy& p);
   // Copies the proxies of `order` into `entries`, sorts them by their
   // lower x bound, and writes the order back.
   void SortEntries(std::vector<Proxy*>& order, Entries& entries);
+  // Adds the pair when its bounds have just come to overlap.
   void PairIfNew(const Entry& a, const Entry& b);
   // Pairs among the movers through a grid over x and z whose cells are as
   // wide as the widest mover, so each mover lies in a few cells and meets
