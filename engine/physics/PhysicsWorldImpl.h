@@ -15,6 +15,7 @@
 #include "engine/physics/CapsuleCollisionAlgorithm.h"
 #include "engine/physics/CastGrid.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
 #include "engine/physics/SweepBroadphase.h"
@@ -87,7 +88,9 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  DynamicsWorld dynamics;
+  // The world as the rest of the module reads it: Bullet's own type.
+  btDiscreteDynamicsWorld& world = dynamics;
   BroadphaseFilter filter;
   LayerMatrix layers;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
