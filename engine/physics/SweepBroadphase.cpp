@@ -242,9 +242,11 @@ bool SweepBroadphase::GridMovers() {
     highZ = std::max(highZ, b.max[2]);
     width = std::max({width, b.max[0] - b.min[0], b.max[2] - b.min[2]});
   }
-  // Cells no smaller than the widest mover, and no more of them than a few
-  // per mover however spread out the movers are.
-  double cell = std::max<double>(width, 1e-3);
+  // Cells a little wider than the widest mover, so two movers that overlap
+  // have their lower corners in the same or neighbouring cells, rounding
+  // included; and no more cells than a few per mover however spread out the
+  // movers are.
+  double cell = std::max<double>(width * 1.05, 1e-3);
   const double cellsAtMost = 4.0 * static_cast<double>(e.size());
   double nx = std::floor((highX - lowX) / cell) + 1;
   double nz = std::floor((highZ - lowZ) / cell) + 1;
@@ -256,45 +258,40 @@ bool SweepBroadphase::GridMovers() {
   const auto columns = static_cast<size_t>(nx);
   const auto rows = static_cast<size_t>(nz);
   const auto inverse = static_cast<btScalar>(1.0 / cell);
-  // Monotone in the coordinate: a point inside a box lies in one of the
-  // box's cells.
-  const auto column = [&](btScalar x) {
-    return std::min(columns - 1, static_cast<size_t>(std::max<btScalar>(0, (x - lowX) * inverse)));
+  const auto cellOf = [&](const Box& b) {
+    const auto x = std::min(columns - 1, static_cast<size_t>(std::max<btScalar>(0, (b.min[0] - lowX) * inverse)));
+    const auto z = std::min(rows - 1, static_cast<size_t>(std::max<btScalar>(0, (b.min[2] - lowZ) * inverse)));
+    return z * columns + x;
   };
-  const auto row = [&](btScalar z) {
-    return std::min(rows - 1, static_cast<size_t>(std::max<btScalar>(0, (z - lowZ) * inverse)));
-  };
-  const auto forCells = [&](const Box& b, auto&& fn) {
-    const size_t x0 = column(b.min[0]), x1 = column(b.max[0]), z1 = row(b.max[2]);
-    for (size_t z = row(b.min[2]); z <= z1; ++z) {
-      for (size_t x = x0; x <= x1; ++x) fn(z * columns + x);
-    }
-  };
-  // A counting sort of the movers into their cells; filled from the back so
-  // each cell keeps the movers in sweep order.
+  // A counting sort of the movers by the cell of their lower corner; filled
+  // from the back so each cell keeps its movers in sweep order.
   cellStart_.assign(columns * rows + 1, 0);
-  for (const Entry& a : e) forCells(a.now, [&](size_t c) { ++cellStart_[c]; });
+  for (const Entry& a : e) ++cellStart_[cellOf(a.now)];
   uint32_t total = 0;
   for (uint32_t& start : cellStart_) {
     total += start;
     start = total;
   }
   cellItems_.resize(total);
-  for (size_t i = e.size(); i-- > 0;) {
-    forCells(e[i].now, [&](size_t c) { cellItems_[--cellStart_[c]] = static_cast<uint32_t>(i); });
-  }
-  for (size_t c = 0; c + 1 < cellStart_.size(); ++c) {
-    const uint32_t end = cellStart_[c + 1];
-    for (uint32_t k = cellStart_[c]; k < end; ++k) {
+  for (size_t i = e.size(); i-- > 0;) cellItems_[--cellStart_[cellOf(e[i].now)]] = static_cast<uint32_t>(i);
+  const auto within = [&](size_t c, size_t d) {
+    for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
       const Entry& a = e[cellItems_[k]];
-      for (uint32_t l = k + 1; l < end; ++l) {
-        const Entry& b = e[cellItems_[l]];
-        if (!Began(a, b)) continue;
-        // Two boxes share every cell their overlap covers: add the pair in
-        // the one holding the overlap's lower corner only.
-        const size_t owner =
-            row(std::max(a.now.min[2], b.now.min[2])) * columns + column(std::max(a.now.min[0], b.now.min[0]));
-        if (owner == c) pairs_.addOverlappingPair(a.proxy, b.proxy);
+      for (uint32_t l = d == c ? k + 1 : cellStart_[d]; l < cellStart_[d + 1]; ++l) PairIfNew(a, e[cellItems_[l]]);
+    }
+  };
+  // Each cell with itself and with half of its neighbours: every pair of
+  // neighbouring cells is visited once.
+  for (size_t z = 0; z < rows; ++z) {
+    for (size_t x = 0; x < columns; ++x) {
+      const size_t c = z * columns + x;
+      if (cellStart_[c] == cellStart_[c + 1]) continue;
+      within(c, c);
+      if (x + 1 < columns) within(c, c + 1);
+      if (z + 1 < rows) {
+        if (x > 0) within(c, c + columns - 1);
+        within(c, c + columns);
+        if (x + 1 < columns) within(c, c + columns + 1);
       }
     }
   }

@@ -83,9 +83,9 @@ class SweepBroadphase : public btBroadphaseInterface {
   // Adds the pair when its bounds have just come to overlap.
   void PairIfNew(const Entry& a, const Entry& b);
   // Pairs among the movers through a grid over x and z whose cells are as
-  // wide as the widest mover, so each mover lies in a few cells and meets
-  // only the movers there. False, having done nothing, when the bounds make
-  // no grid worth it (few movers, or bounds that are not finite).
+  // wide as the widest mover: each mover meets only the movers of its own
+  // and the neighbouring cells. False, having done nothing, when the bounds
+  // make no grid worth it (few movers, or bounds that are not finite).
   bool GridMovers();
   // The same by the sweep along x alone.
   void SweepMovers();
