@@ -42,7 +42,7 @@ btVector3 InertiaOf(btCollisionShape& shape, float mass) {
 // --- Impl: slots and world membership -------------------------------------------
 
 PhysicsWorld::Impl::Impl()
-    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    : dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
   CapsuleCollisionAlgorithm::Register(dispatcher, capsulePairs);
   world.setGravity(ToBt(gravity));
   // Bounds of sleeping and static objects stay put; moved ones are refreshed

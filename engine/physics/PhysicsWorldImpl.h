@@ -15,8 +15,10 @@
 #include "engine/physics/CapsuleCollisionAlgorithm.h"
 #include "engine/physics/CastGrid.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
+#include "engine/physics/SweepBroadphase.h"
 
 namespace engine::physics {
 
@@ -84,9 +86,11 @@ struct PhysicsWorld::Impl {
   // Declared before the dispatcher, which keeps a pointer to it.
   CapsuleCollisionAlgorithm::CreateFunc capsulePairs;
   btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  DynamicsWorld dynamics;
+  // The world as the rest of the module reads it: Bullet's own type.
+  btDiscreteDynamicsWorld& world = dynamics;
   BroadphaseFilter filter;
   LayerMatrix layers;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
