@@ -9,8 +9,10 @@ namespace {
 
 // A cell is this many times the typical body's half width, so that it
 // holds the typical body whole: a short cast then looks at two or three
-// cells a side.
-constexpr float kCellsPerHalfWidth = 2.0f;
+// cells a side. A little over two: bodies of one size differ in width by
+// rounding, and the wider half of a crowd must not go to the oversize list
+// that every query reads.
+constexpr float kCellsPerHalfWidth = 2.0f * (1.0f + 1.0f / 64.0f);
 constexpr float kMinCellSize = 0.25f;
 // Keeps the grid small however far apart the bodies are; the cells grow instead.
 constexpr int32_t kMaxCellsPerAxis = 256;

@@ -44,6 +44,15 @@ class CastGrid {
   void ForEachOverlapping(const Aabb& region, Fn&& fn) const;
 
  private:
+  // Aabb::Overlaps without its early outs: in a crowd the answer flips from
+  // one entry to the next, and a mispredicted branch costs more than the
+  // six comparisons.
+  static bool Overlap(const Aabb& a, const Aabb& b) {
+    const int x = static_cast<int>(a.min.x <= b.max.x) & static_cast<int>(b.min.x <= a.max.x);
+    const int y = static_cast<int>(a.min.y <= b.max.y) & static_cast<int>(b.min.y <= a.max.y);
+    const int z = static_cast<int>(a.min.z <= b.max.z) & static_cast<int>(b.min.z <= a.max.z);
+    return (x & y & z) != 0;
+  }
   // A coordinate in cells to a cell in 0..n-1; NaN goes to 0.
   static int32_t CellIndex(float cells, int32_t n) {
     if (!(cells >= 0.0f)) return 0;
@@ -79,7 +88,7 @@ template <class Fn>
 void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
   if (sorted_.empty() || !region.Overlaps(extent_)) return;
   for (uint32_t k = 0; k < oversizeCount_; ++k) {
-    if (bounds_[k].Overlaps(region)) fn(sorted_[k]);
+    if (Overlap(bounds_[k], region)) fn(sorted_[k]);
   }
   const float x0 = (region.min.x - looseness_ - origin_.x) * invCellSize_;
   const float x1 = (region.max.x + looseness_ - origin_.x) * invCellSize_;
@@ -94,7 +103,7 @@ void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
     const uint32_t begin = cellStart_[static_cast<size_t>(cz * columns_ + cx0)];
     const uint32_t end = cellStart_[static_cast<size_t>(cz * columns_ + cx1 + 1)];
     for (uint32_t k = begin; k < end; ++k) {
-      if (bounds_[k].Overlaps(region)) fn(sorted_[k]);
+      if (Overlap(bounds_[k], region)) fn(sorted_[k]);
     }
   }
 }

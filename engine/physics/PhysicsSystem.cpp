@@ -317,6 +317,29 @@ void Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<C
     if (Collider* c = s->ColliderOf(id)) out.push_back(c);
 }
 
+void Physics::CastFan(const glm::vec3& origin, float radius, std::span<const physics::PhysicsWorld::CastLeg> legs,
+                      uint32_t layerMask, bool hitTriggers, LegVisitor visit, void* context) {
+  PhysicsSystem* s = QuerySystem();
+  if (!s) {
+    for (size_t leg = 0; leg < legs.size(); ++leg)
+      if (visit(context, leg, nullptr)) return;
+    return;
+  }
+  // The colliders are looked up for the legs that hit, as the single casts do.
+  struct Relay {
+    PhysicsSystem& system;
+    LegVisitor visit;
+    void* context;
+  } relay{*s, visit, context};
+  const auto relayLeg = [](void* c, size_t leg, const physics::RayHit* hit) {
+    const Relay& r = *static_cast<const Relay*>(c);
+    if (!hit) return r.visit(r.context, leg, nullptr);
+    const RaycastHit found{r.system.ColliderOf(hit->userData), hit->point, hit->normal, hit->distance};
+    return r.visit(r.context, leg, &found);
+  };
+  s->World().CastFan(origin, radius, legs, relayLeg, &relay, {layerMask, hitTriggers});
+}
+
 void InstallPhysics(Engine& engine) {
   engine.AddSystemFactory([](Scene& s) { return std::make_unique<PhysicsSystem>(s); });
 }

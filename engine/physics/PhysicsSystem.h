@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -76,6 +78,27 @@ class Physics {
                                               bool hitTriggers = false);
   static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
                             uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
+
+  // A fan of casts from one origin, a unit's whiskers (see
+  // physics::PhysicsWorld::CastFan): sweeps of a sphere of `radius`, or rays
+  // for radius 0, along each leg in order, each answered as SphereCast or
+  // Raycast would answer it alone. onLeg(size_t leg, const RaycastHit* hit)
+  // hears each leg's hit (null for a miss) and returns true to stop. It must
+  // not move, enable or disable colliders. Without a scene every leg misses.
+  template <class OnLeg>
+  static void CastFan(const glm::vec3& origin, float radius, std::span<const physics::PhysicsWorld::CastLeg> legs,
+                      uint32_t layerMask, bool hitTriggers, OnLeg&& onLeg) {
+    using Fn = std::remove_reference_t<OnLeg>;
+    const LegVisitor visit = [](void* context, size_t leg, const RaycastHit* hit) {
+      return (*static_cast<Fn*>(context))(leg, hit);
+    };
+    CastFan(origin, radius, legs, layerMask, hitTriggers, visit, &onLeg);
+  }
+
+ private:
+  using LegVisitor = bool (*)(void* context, size_t leg, const RaycastHit* hit);
+  static void CastFan(const glm::vec3& origin, float radius, std::span<const physics::PhysicsWorld::CastLeg> legs,
+                      uint32_t layerMask, bool hitTriggers, LegVisitor visit, void* context);
 };
 
 // Every scene made by engine from now on has a physics system.

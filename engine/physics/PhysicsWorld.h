@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -162,6 +163,21 @@ class PhysicsWorld {
   std::optional<RayHit> SphereCast(const glm::vec3& origin, float radius,
                                    const glm::vec3& direction, float maxDistance,
                                    QueryFilter filter = {}) const;
+  // A fan of casts from one origin, as a unit's whiskers: sweeps of one
+  // sphere (rays for radius 0) along each leg in order, each leg answered
+  // exactly as SphereCast (Raycast) would answer it alone. visit(context,
+  // leg, hit) hears each leg's nearest hit (null when it meets nothing) and
+  // returns true to end the fan, so later legs cost nothing. The bodies the
+  // legs may reach are looked up once for all of them. The visitor must not
+  // change the world. At most kMaxFanLegs legs.
+  struct CastLeg {
+    glm::vec3 direction{0.0f};  // need not be unit length; zero meets nothing
+    float maxDistance = 0.0f;
+  };
+  static constexpr size_t kMaxFanLegs = 8;
+  using LegVisitor = bool (*)(void* context, size_t leg, const RayHit* hit);
+  void CastFan(const glm::vec3& origin, float radius, std::span<const CastLeg> legs, LegVisitor visit,
+               void* context, QueryFilter filter = {}) const;
   // Bodies overlapping the volume, by slot index; `out` is replaced.
   void OverlapSphere(const glm::vec3& centre, float radius, std::vector<BodyId>& out,
                      QueryFilter filter = {}) const;

@@ -164,6 +164,23 @@ struct PhysicsWorld::Impl {
   std::optional<RayHit> NearestBulletHit(const glm::vec3& origin, float radius,
                                          const glm::vec3& dir, float length,
                                          const QueryFilter& filter) const;
+  // --- Casts: what the ground, wall and whisker casts share --------------
+  // Calls fn(const CastEntry&) for each Bullet body the filter accepts whose
+  // cast bounds overlap the region, in no fixed order.
+  template <class Fn>
+  void ForEachInRegion(const Aabb& region, const QueryFilter& filter, Fn&& fn) const;
+  // NearestBulletHit over entries already gathered (for a region covering
+  // this cast's), skipping those whose bounds miss the cast's own.
+  std::optional<RayHit> NearestAmong(const std::vector<const CastEntry*>& entries, const glm::vec3& origin,
+                                     float radius, const glm::vec3& dir, float length) const;
+  // Replaces best with the nearest BulkStatic box the cast meets strictly
+  // nearer than it (within length when there is no best).
+  void NearerBulkHit(std::optional<RayHit>& best, const glm::vec3& origin, float radius, const glm::vec3& dir,
+                     float length, const QueryFilter& filter) const;
+  // The bodies a fan of casts may reach (CastFan), gathered once for all
+  // its legs; kept to spare the allocations.
+  mutable std::vector<const CastEntry*> fanCandidates;
+
   // Sorted, unique slot indices to handles, without the filter's ignored body.
   void ToIds(std::vector<int>& indices, const QueryFilter& filter, std::vector<BodyId>& out) const;
   RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -45,6 +46,12 @@ std::optional<Aabb> ClipToBox(const Ray& ray, float length, const Aabb& box, flo
   return Aabb{glm::min(p0, p1), glm::max(p0, p1)}.Expanded(radius);
 }
 
+// The bounds a cast sweeps through: what the grids are asked about.
+Aabb CastRegion(const glm::vec3& origin, float radius, const glm::vec3& dir, float length) {
+  const glm::vec3 end = origin + dir * length;
+  return Aabb{glm::min(origin, end), glm::max(origin, end)}.Expanded(radius);
+}
+
 // A ray (radius 0) or a sphere swept along a unit direction.
 struct Cast {
   glm::vec3 origin;
@@ -84,6 +91,35 @@ std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObj
   return BoxCastHit{h.fraction * c.length, ToGlm(h.point), ToGlm(h.normal)};
 }
 
+// Keeps the nearest of the hits offered; of equal distances the lowest
+// slot's, so that the answer never depends on the order of the offers.
+// Plain values, the hit made once at the end: rewriting an optional hit for
+// every nearer body costs more than the test that found it.
+class NearestHit {
+ public:
+  explicit NearestHit(float length) : limit_(length) {}
+  // How far a hit may lie and still count.
+  float Limit() const { return limit_; }
+  void Offer(const std::optional<BoxCastHit>& hit, uint32_t slot) {
+    if (!hit) return;
+    if (!found_ || hit->distance < best_.distance || (hit->distance == best_.distance && slot < slot_)) {
+      best_ = *hit;
+      slot_ = slot;
+      found_ = true;
+      limit_ = hit->distance;
+    }
+  }
+  bool Found() const { return found_; }
+  uint32_t Slot() const { return slot_; }
+  const BoxCastHit& Best() const { return best_; }
+
+ private:
+  BoxCastHit best_;
+  uint32_t slot_ = 0;
+  float limit_;
+  bool found_ = false;
+};
+
 }  // namespace
 
 CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
@@ -122,10 +158,12 @@ void PhysicsWorld::Impl::RefreshCastGrids() const {
   }
 }
 
+// The filter's ignoreBody is known live here (ForEachInRegion drops a stale
+// one), so its index alone tells it: the grids hold live bodies only.
 bool PhysicsWorld::Impl::Accepts(const CastEntry& entry, const QueryFilter& filter) const {
   if ((entry.layerBit & filter.layerMask) == 0) return false;
   if (entry.isTrigger && !filter.hitTriggers) return false;
-  return filter.ignoreBody.IsNull() || IdOf(entry.slot) != filter.ignoreBody;
+  return entry.slot != filter.ignoreBody.index;
 }
 
 std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, const glm::vec3& origin,
@@ -139,36 +177,63 @@ std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, c
 }
 
 template <class Fn>
-void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir,
-                                       float length, const QueryFilter& filter, Fn&& fn) const {
+void PhysicsWorld::Impl::ForEachInRegion(const Aabb& region, const QueryFilter& filter, Fn&& fn) const {
   RefreshCastGrids();
-  const glm::vec3 end = origin + dir * length;
-  const Aabb region = Aabb{glm::min(origin, end), glm::max(origin, end)}.Expanded(radius);
+  QueryFilter live = filter;
+  if (!live.ignoreBody.IsNull() && !Find(live.ignoreBody)) live.ignoreBody = {};  // gone: nothing to skip
   auto visit = [&](const CastEntry& entry) {
-    if (Accepts(entry, filter)) fn(entry);
+    if (Accepts(entry, live)) fn(entry);
   };
   if (castStatics.Layers() & filter.layerMask) castStatics.ForEachOverlapping(region, visit);
   if (castMovers.Layers() & filter.layerMask) castMovers.ForEachOverlapping(region, visit);
 }
 
+template <class Fn>
+void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir,
+                                       float length, const QueryFilter& filter, Fn&& fn) const {
+  ForEachInRegion(CastRegion(origin, radius, dir, length), filter, fn);
+}
+
 std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius,
                                                            const glm::vec3& dir, float length,
                                                            const QueryFilter& filter) const {
-  // Kept as plain values, the hit made once at the end: rewriting an
-  // optional hit for every nearer body costs more than the test that found it.
-  std::optional<BoxCastHit> best;
-  uint32_t bestSlot = 0;
+  NearestHit nearest(length);
   ForEachOnCast(origin, radius, dir, length, filter, [&](const CastEntry& entry) {
-    const float limit = best ? best->distance : length;
-    const std::optional<BoxCastHit> hit = CastBody(entry, origin, radius, dir, limit);
-    if (!hit) return;
-    if (!best || hit->distance < best->distance || (hit->distance == best->distance && entry.slot < bestSlot)) {
-      best = hit;
-      bestSlot = entry.slot;
+    nearest.Offer(CastBody(entry, origin, radius, dir, nearest.Limit()), entry.slot);
+  });
+  if (!nearest.Found()) return std::nullopt;
+  return MakeHit(nearest.Slot(), nearest.Best().point, nearest.Best().normal, nearest.Best().distance);
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::NearestAmong(const std::vector<const CastEntry*>& entries,
+                                                       const glm::vec3& origin, float radius,
+                                                       const glm::vec3& dir, float length) const {
+  const Aabb region = CastRegion(origin, radius, dir, length);
+  NearestHit nearest(length);
+  for (const CastEntry* entry : entries) {
+    // What ForEachOnCast would not have handed over for this cast alone.
+    if (!entry->bounds.Overlaps(region)) continue;
+    nearest.Offer(CastBody(*entry, origin, radius, dir, nearest.Limit()), entry->slot);
+  }
+  if (!nearest.Found()) return std::nullopt;
+  return MakeHit(nearest.Slot(), nearest.Best().point, nearest.Best().normal, nearest.Best().distance);
+}
+
+void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::vec3& origin, float radius,
+                                       const glm::vec3& dir, float length, const QueryFilter& filter) const {
+  // Bulk boxes only matter nearer than the best hit so far.
+  const float limit = best ? best->distance : length;
+  const std::optional<Aabb> region = ClipToBox({origin, dir, length}, limit, bulk.Extent(), radius);
+  if (!region) return;
+  bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
+    if (!AcceptsBulk(box, filter)) return;
+    const float reach = best ? best->distance : limit;
+    const auto hit = radius > 0.0f ? engine::physics::SphereCast(box.box, origin, radius, dir, reach)
+                                   : RayCast(box.box, origin, dir, reach);
+    if (hit && (!best || hit->distance < best->distance)) {
+      best = MakeHit(box.owner, hit->point, hit->normal, hit->distance);
     }
   });
-  if (!best) return std::nullopt;
-  return MakeHit(bestSlot, best->point, best->normal, best->distance);
 }
 
 bool PhysicsWorld::Impl::AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const {
@@ -183,21 +248,11 @@ RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const
 
 std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                             float maxDistance, QueryFilter filter) const {
-  Impl& w = *impl_;
+  const Impl& w = *impl_;
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray) return std::nullopt;
   std::optional<RayHit> best = w.NearestBulletHit(origin, 0.0f, ray->dir, ray->length, filter);
-  // Bulk boxes only matter nearer than the best hit so far.
-  const float limit = best ? best->distance : ray->length;
-  const std::optional<Aabb> region = ClipToBox(*ray, limit, w.bulk.Extent(), 0.0f);
-  if (!region) return best;
-  w.bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
-    if (!w.AcceptsBulk(box, filter)) return;
-    const auto hit = RayCast(box.box, origin, ray->dir, best ? best->distance : limit);
-    if (hit && (!best || hit->distance < best->distance)) {
-      best = w.MakeHit(box.owner, hit->point, hit->normal, hit->distance);
-    }
-  });
+  w.NearerBulkHit(best, origin, 0.0f, ray->dir, ray->length, filter);
   return best;
 }
 
@@ -230,22 +285,40 @@ std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float ra
                                                const glm::vec3& direction, float maxDistance,
                                                QueryFilter filter) const {
   assert(radius > 0.0f && "SphereCast: the radius must be positive; use Raycast for a point");
-  Impl& w = *impl_;
+  const Impl& w = *impl_;
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   if (!ray || !(radius > 0.0f)) return std::nullopt;
   std::optional<RayHit> best = w.NearestBulletHit(origin, radius, ray->dir, ray->length, filter);
-  const float limit = best ? best->distance : ray->length;
-  const std::optional<Aabb> region = ClipToBox(*ray, limit, w.bulk.Extent(), radius);
-  if (!region) return best;
-  w.bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
-    if (!w.AcceptsBulk(box, filter)) return;
-    const auto hit =
-        engine::physics::SphereCast(box.box, origin, radius, ray->dir, best ? best->distance : limit);
-    if (hit && (!best || hit->distance < best->distance)) {
-      best = w.MakeHit(box.owner, hit->point, hit->normal, hit->distance);
-    }
-  });
+  w.NearerBulkHit(best, origin, radius, ray->dir, ray->length, filter);
   return best;
+}
+
+void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<const CastLeg> legs,
+                           LegVisitor visit, void* context, QueryFilter filter) const {
+  assert(radius >= 0.0f && "CastFan: the radius is 0 for rays or positive for spheres");
+  const Impl& w = *impl_;
+  if (!(radius >= 0.0f)) return;
+  std::array<std::optional<Ray>, kMaxFanLegs> rays;
+  assert(legs.size() <= rays.size() && "CastFan: at most kMaxFanLegs legs");
+  const size_t count = std::min(legs.size(), rays.size());
+  std::optional<Aabb> reach;
+  for (size_t i = 0; i < count; ++i) {
+    rays[i] = MakeRay(origin, legs[i].direction, legs[i].maxDistance);
+    if (!rays[i]) continue;
+    const Aabb region = CastRegion(origin, radius, rays[i]->dir, rays[i]->length);
+    reach = reach ? Aabb{glm::min(reach->min, region.min), glm::max(reach->max, region.max)} : region;
+  }
+  std::vector<const CastEntry*>& candidates = w.fanCandidates;
+  candidates.clear();
+  if (reach) w.ForEachInRegion(*reach, filter, [&](const CastEntry& entry) { candidates.push_back(&entry); });
+  for (size_t i = 0; i < count; ++i) {
+    std::optional<RayHit> best;
+    if (rays[i]) {
+      best = w.NearestAmong(candidates, origin, radius, rays[i]->dir, rays[i]->length);
+      w.NearerBulkHit(best, origin, radius, rays[i]->dir, rays[i]->length, filter);
+    }
+    if (visit(context, i, best ? &*best : nullptr)) return;
+  }
 }
 
 void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, const QueryFilter& filter,

@@ -19,6 +19,9 @@ namespace {
 // "hit" that ground and never see the wall ahead; twice that keeps clear.
 constexpr float kLiftOffPlane = 0.002f;
 
+// IsMovingInto's bound, and the airborne wall slide's.
+const steering::AngleBound kBeyondRightAngle(90, steering::AngleBound::kAbove);
+
 }  // namespace
 
 using steering::Angle;
@@ -152,10 +155,12 @@ bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hi
   return true;
 }
 
-bool MovementAIRigidbodyCustom::IsWall(const glm::vec3& surfNormal) const { return Angle(kUp, surfNormal) > slopeLimit; }
+bool MovementAIRigidbodyCustom::IsWall(const glm::vec3& surfNormal) const {
+  return wallBound_.Holds(slopeLimit, kUp, surfNormal);
+}
 
 bool MovementAIRigidbodyCustom::IsMovingInto(const glm::vec3& dir, const glm::vec3& normal) {
-  return Angle(dir, normal) > 90;
+  return kBeyondRightAngle.Holds(dir, normal);
 }
 
 // ---------------------------------------------------------------- the step
@@ -243,7 +248,7 @@ glm::vec3 MovementAIRigidbodyCustom::LimitVelocityOnWall(const glm::vec3& veloci
     const glm::vec3 current = body.Velocity();
     const float vy = std::min(0.0f, current.y);
     glm::vec3 h = steering::ProjectOnPlane({current.x, 0, current.z}, n);
-    if (Angle(downhill, h) > 90) h = steering::Project(h, along);
+    if (kBeyondRightAngle.Holds(downhill, h)) h = steering::Project(h, along);
     return steering::ProjectOnPlane({h.x, vy, h.z}, n);
   }
   // Grounded: keep the share of the speed that runs along the wall, on the

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/steering/SteeringMath.h"
 
 namespace game {
 
@@ -133,6 +134,8 @@ class MovementAIRigidbodyCustom : public engine::Component {
 
   engine::Handle<engine::SphereCollider> col3DSphere;
   engine::Handle<engine::CapsuleCollider> col3DCapsule;
+  // IsWall's bound, following slopeLimit.
+  mutable steering::CachedAngleBound wallBound_{steering::AngleBound::kAbove};
   int count = 0;
   int countDebug = 0;
   static constexpr float spherecastOffset = 0.051f;

@@ -1,7 +1,11 @@
 #include "game/steering/SteeringMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "engine/core/MathUtil.h"
 
@@ -9,11 +13,61 @@ namespace game::steering {
 
 bool IsNonZero(const glm::vec3& v) { return glm::dot(v, v) >= 1e-10f; }
 
-float Angle(const glm::vec3& from, const glm::vec3& to) {
+namespace {
+
+// The cosine Angle takes the arc cosine of; nothing when either vector is
+// (near) zero and the angle is 0 by convention.
+std::optional<float> AngleCosine(const glm::vec3& from, const glm::vec3& to) {
   const float denominator = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
-  if (denominator < 1e-15f) return 0;
-  const float cosine = std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
-  return std::acos(cosine) * kRadToDeg;
+  if (denominator < 1e-15f) return std::nullopt;
+  return std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
+}
+
+float DegreesOfCosine(float cosine) { return std::acos(cosine) * kRadToDeg; }
+
+// Floats in order as integers, both zeros at 0, for a bisection over them.
+int32_t OrderOf(float f) {
+  const auto bits = std::bit_cast<int32_t>(f);
+  return bits >= 0 ? bits : std::numeric_limits<int32_t>::min() - bits;
+}
+float FloatOfOrder(int32_t order) {
+  return std::bit_cast<float>(order >= 0 ? order : std::numeric_limits<int32_t>::min() - order);
+}
+
+}  // namespace
+
+float Angle(const glm::vec3& from, const glm::vec3& to) {
+  const std::optional<float> cosine = AngleCosine(from, to);
+  return cosine ? DegreesOfCosine(*cosine) : 0;
+}
+
+AngleBound::AngleBound(float degrees, Kind kind) : degrees_(degrees), kind_(kind) {
+  const auto passes = [&](float angle) { return kind == kAbove ? angle > degrees : angle >= degrees; };
+  whenDegenerate_ = passes(0);
+  // The angle falls as the cosine rises: find the first cosine whose angle
+  // fails, all below it pass.
+  if (passes(DegreesOfCosine(1.0f))) {
+    always_ = true;
+    return;
+  }
+  int32_t lo = OrderOf(-1.0f);  // below: all pass
+  int32_t hi = OrderOf(1.0f);   // fails
+  if (!passes(DegreesOfCosine(-1.0f))) {
+    below_ = -1.0f;  // none of [-1, 1] passes
+    return;
+  }
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    (passes(DegreesOfCosine(FloatOfOrder(mid))) ? lo : hi) = mid;
+  }
+  below_ = FloatOfOrder(hi);
+}
+
+bool AngleBound::Holds(const glm::vec3& from, const glm::vec3& to) const {
+  const std::optional<float> cosine = AngleCosine(from, to);
+  if (!cosine) return whenDegenerate_;
+  // NaN passes nowhere, as NaN degrees are above no bound.
+  return always_ ? *cosine == *cosine : *cosine < below_;
 }
 
 glm::vec3 Project(const glm::vec3& a, const glm::vec3& b) {
@@ -28,7 +82,14 @@ float YawOfDirection(const glm::vec3& direction) { return -std::atan2(direction.
 
 glm::vec3 HeadingOfOrientation(float radians) { return {std::cos(radians), 0, std::sin(-radians)}; }
 
-glm::quat YawRotation(float yawDegrees) { return engine::math::EulerDegrees(0, yawDegrees, 0); }
+glm::quat YawRotation(float yawDegrees) {
+  // EulerDegrees(0, yaw, 0) to the bit: the pitch and roll it multiplies in
+  // are the identity its angle-axis form gives for 0 (cos 0, axis * sin 0,
+  // all zeros positive), so only the yaw needs a sine and cosine. The
+  // products are still taken: they fix the signs of the zeros.
+  const glm::quat noTurn(1.0f, 0.0f, 0.0f, 0.0f);
+  return glm::angleAxis(glm::radians(yawDegrees), engine::math::kUp) * noTurn * noTurn;
+}
 
 float YawOf(const glm::quat& rotation) { return engine::math::ToEulerDegrees(rotation).y; }
 

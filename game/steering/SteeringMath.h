@@ -31,6 +31,42 @@ bool IsNonZero(const glm::vec3& v);
 // Unsigned angle between two vectors in degrees, 0..180.
 float Angle(const glm::vec3& from, const glm::vec3& to);
 
+// Angle(from, to) > degrees (or >= with kAtLeast), answered without the arc
+// cosine, bit for bit as Angle would: acos never rises as its argument does
+// (checked over every float of [-1, 1] for the libm we ship with), so for a
+// fixed bound the answer is the cosine Angle takes the arc cosine of
+// compared with the bound's own cosine, found once by bisection over the
+// floats. The wall and slope checks ask this several times a step per unit.
+class AngleBound {
+ public:
+  enum Kind { kAbove, kAtLeast };
+  AngleBound(float degrees, Kind kind);
+  float Degrees() const { return degrees_; }
+  Kind BoundKind() const { return kind_; }
+  bool Holds(const glm::vec3& from, const glm::vec3& to) const;
+
+ private:
+  float degrees_;
+  Kind kind_;
+  bool whenDegenerate_;  // the answer for Angle's 0 between (near) zero vectors
+  bool always_ = false;  // every cosine passes
+  float below_ = -1.0f;  // otherwise: the cosines below this pass
+};
+
+// An AngleBound that follows a bound the scene may change (a mover's
+// slopeLimit): made afresh when asked with another bound than its own.
+class CachedAngleBound {
+ public:
+  explicit CachedAngleBound(AngleBound::Kind kind) : bound_(0.0f, kind) {}
+  bool Holds(float degrees, const glm::vec3& from, const glm::vec3& to) {
+    if (!(bound_.Degrees() == degrees)) bound_ = AngleBound(degrees, bound_.BoundKind());
+    return bound_.Holds(from, to);
+  }
+
+ private:
+  AngleBound bound_;
+};
+
 // The component of a along b; zero when b is zero.
 glm::vec3 Project(const glm::vec3& a, const glm::vec3& b);
 // a without its component along the plane normal n.

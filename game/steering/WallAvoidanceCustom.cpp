@@ -53,14 +53,36 @@ bool WallAvoidanceCustom::FindObstacle(const glm::vec3& facingDir, GenericCastHi
 
 bool WallAvoidanceCustom::CastWhiskers(const std::array<glm::vec3, 3>& dirs, GenericCastHit& firstHit) {
   firstHit = GenericCastHit();
-  for (size_t i = 0; i < dirs.size(); ++i) {
-    GenericCastHit hit;
-    if (GenericCast(dirs[i], hit, i == 0 ? mainWhiskerLen : sideWhiskerLen)) {
-      firstHit = hit;
-      return true;
+  const float sphereRadius = wallAvoidDistance * 0.6f;
+  if (wallDetection == WallDetection::Spherecast && !(sphereRadius > 0)) {
+    // No sphere to sweep: each whisker on its own, as the single cast
+    // answers such a sweep.
+    for (size_t i = 0; i < dirs.size(); ++i) {
+      GenericCastHit hit;
+      if (GenericCast(dirs[i], hit, i == 0 ? mainWhiskerLen : sideWhiskerLen)) {
+        firstHit = hit;
+        return true;
+      }
     }
+    return false;
   }
-  return false;
+  // All three in one query: the colliders around the unit are looked up
+  // once, and the whiskers after the first that meets a wall are not cast.
+  const MovementAIRigidbodyCustom& mover = *rb;
+  const glm::vec3 origin = mover.Position();
+  std::array<engine::physics::PhysicsWorld::CastLeg, 3> legs;
+  for (size_t i = 0; i < legs.size(); ++i) legs[i] = {dirs[i], i == 0 ? mainWhiskerLen : sideWhiskerLen};
+  const float castRadius = wallDetection == WallDetection::Spherecast ? sphereRadius : 0.0f;
+  bool found = false;
+  engine::Physics::CastFan(origin, castRadius, legs, static_cast<uint32_t>(castMask), false,
+                           [&](size_t i, const engine::RaycastHit* hit) {
+                             DrawWhisker(origin, legs[i].direction, hit ? hit->distance : legs[i].maxDistance);
+                             if (!hit || !IsObstacle(*hit)) return false;
+                             firstHit = GenericCastHit(*hit);
+                             found = true;
+                             return true;
+                           });
+  return found;
 }
 
 bool WallAvoidanceCustom::GenericCast(const glm::vec3& direction, GenericCastHit& hit, float distance) const {
@@ -72,12 +94,20 @@ bool WallAvoidanceCustom::GenericCast(const glm::vec3& direction, GenericCastHit
       wallDetection == WallDetection::Spherecast
           ? engine::Physics::SphereCast(origin, wallAvoidDistance * 0.6f, direction, distance, mask)
           : engine::Physics::Raycast(origin, direction, distance, mask);
-  if (SteeringDebug::Enabled())
-    SteeringDebug::Ray(origin, direction * (found ? found->distance : distance), {1, 0.5f, 0, 1});
+  DrawWhisker(origin, direction, found ? found->distance : distance);
   hit = found ? GenericCastHit(*found) : GenericCastHit();
-  if (mover.canFly || !found) return found.has_value();
+  return found && IsObstacle(*found);
+}
+
+bool WallAvoidanceCustom::IsObstacle(const engine::RaycastHit& hit) const {
+  const MovementAIRigidbodyCustom& mover = *rb;
+  if (mover.canFly) return true;
   // Walkable ground met by a whisker is a ramp to walk up, not a wall.
-  return steering::Angle(steering::kUp, hit.normal) >= mover.slopeLimit;
+  return obstacleBound_.Holds(mover.slopeLimit, steering::kUp, hit.normal);
+}
+
+void WallAvoidanceCustom::DrawWhisker(const glm::vec3& origin, const glm::vec3& direction, float length) {
+  if (SteeringDebug::Enabled()) SteeringDebug::Ray(origin, direction * length, {1, 0.5f, 0, 1});
 }
 
 }  // namespace game

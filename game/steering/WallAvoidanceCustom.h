@@ -9,6 +9,7 @@
 #include "game/steering/GenericCastHit.h"
 #include "game/steering/MovementAIRigidbodyCustom.h"
 #include "game/steering/SteeringBasicsCustom.h"
+#include "game/steering/SteeringMath.h"
 #include "game/steering/WallDetection.h"
 
 namespace game {
@@ -58,9 +59,15 @@ class WallAvoidanceCustom : public engine::Component {
   bool FindObstacle(const glm::vec3& facingDir, GenericCastHit& firstHit);
   bool CastWhiskers(const std::array<glm::vec3, 3>& dirs, GenericCastHit& firstHit);
   bool GenericCast(const glm::vec3& direction, GenericCastHit& hit, float distance) const;
+  // Whether a whisker's hit is a wall: anything for a flying unit, only
+  // surfaces at slopeLimit or steeper for a walking one.
+  bool IsObstacle(const engine::RaycastHit& hit) const;
+  static void DrawWhisker(const glm::vec3& origin, const glm::vec3& direction, float length);
 
   engine::Handle<MovementAIRigidbodyCustom> rb;
   engine::Handle<SteeringBasicsCustom> steeringBasics;
+  // IsObstacle's bound, following the mover's slopeLimit.
+  mutable steering::CachedAngleBound obstacleBound_{steering::AngleBound::kAtLeast};
   static constexpr float radius = 0.3f;  // reserved for a body-wide cast; nothing reads it yet
 };
 

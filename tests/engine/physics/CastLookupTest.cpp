@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <vector>
@@ -135,6 +136,51 @@ TEST_F(CastLookup, SameNearestBodyAsSweepingEveryBody) {
   for (size_t i = 14; i < bodies.size(); i += 12) scene.world.SetEnabled(bodies[i].id, true);
   scene.Steps(5);
   ExpectSameAsExhaustive("after more steps");
+}
+
+// A fan hears each leg exactly as that leg's single cast would be answered,
+// to the bit, in a yard with leaves on the ground as well, and stops where
+// its visitor says.
+TEST_F(CastLookup, AFanAnswersEachLegAsItsSingleCastWould) {
+  std::uniform_real_distribution<float> spot(-17, 17);
+  std::uniform_real_distribution<float> axis(-1, 1);
+  std::uniform_real_distribution<float> length(0.0f, 3);
+  for (int i = 0; i < 300; ++i) scene.Leaf({spot(rng), 0.02f, spot(rng)}, Euler(0, axis(rng) * 90, 0), i % 3);
+  scene.Steps(10);
+  struct Heard {
+    std::vector<std::optional<RayHit>> legs;
+    size_t stopAt = PhysicsWorld::kMaxFanLegs;
+  };
+  const auto record = [](void* context, size_t leg, const RayHit* hit) {
+    auto& heard = *static_cast<Heard*>(context);
+    heard.legs.push_back(hit ? std::optional<RayHit>(*hit) : std::nullopt);
+    return leg == heard.stopAt;
+  };
+  const uint32_t masks[] = {kAllLayers, ~4u, 1u};
+  for (int q = 0; q < 300; ++q) {
+    const glm::vec3 origin{spot(rng), 0.3f + axis(rng) * 0.4f, spot(rng)};
+    const float radius = q % 3 == 0 ? 0.0f : 0.3f;
+    std::vector<PhysicsWorld::CastLeg> legs;
+    for (int k = 0; k < 1 + q % 4; ++k) legs.push_back({{axis(rng), axis(rng) * 0.3f, axis(rng)}, length(rng)});
+    if (q % 7 == 0) legs[0].direction = glm::vec3(0);  // meets nothing
+    const QueryFilter filter(masks[q % 3], q % 2 == 0);
+    Heard heard;
+    heard.stopAt = q % 5 == 0 ? 1 : PhysicsWorld::kMaxFanLegs;
+    scene.world.CastFan(origin, radius, legs, record, &heard, filter);
+    ASSERT_EQ(heard.legs.size(), std::min(legs.size(), heard.stopAt + 1)) << "fan " << q;
+    for (size_t k = 0; k < heard.legs.size(); ++k) {
+      const auto single = radius > 0
+                              ? scene.world.SphereCast(origin, radius, legs[k].direction, legs[k].maxDistance, filter)
+                              : scene.world.Raycast(origin, legs[k].direction, legs[k].maxDistance, filter);
+      const std::optional<RayHit>& fan = heard.legs[k];
+      ASSERT_EQ(fan.has_value(), single.has_value()) << "fan " << q << " leg " << k;
+      if (!fan) continue;
+      EXPECT_EQ(fan->body, single->body) << "fan " << q << " leg " << k;
+      EXPECT_EQ(fan->distance, single->distance) << "fan " << q << " leg " << k;
+      EXPECT_EQ(fan->point, single->point) << "fan " << q << " leg " << k;
+      EXPECT_EQ(fan->normal, single->normal) << "fan " << q << " leg " << k;
+    }
+  }
 }
 
 // Two walls whose near faces share the plane x = 4.5, and a sweep that meets

@@ -69,6 +69,58 @@ TEST(Angle, IsUnsignedDegreesAndZeroForZeroVectors) {
   for (const Case& c : cases) EXPECT_NEAR(sm::Angle(c.a, c.b), c.degrees, 1e-3f);
 }
 
+// The wall and slope checks compare cosines instead of taking the arc
+// cosine; they must answer as the angle itself would, right at the bound
+// too, where one float of cosine decides.
+TEST(AngleBound, AnswersAsTheAngleItselfWould) {
+  struct Case {
+    float degrees;
+    sm::AngleBound::Kind kind;
+  };
+  const Case cases[] = {
+      {80, sm::AngleBound::kAbove},     {80, sm::AngleBound::kAtLeast},  {90, sm::AngleBound::kAbove},
+      {80.01f, sm::AngleBound::kAbove}, {165, sm::AngleBound::kAbove},   {0, sm::AngleBound::kAbove},
+      {0, sm::AngleBound::kAtLeast},    {180, sm::AngleBound::kAbove},   {180, sm::AngleBound::kAtLeast},
+      {-5, sm::AngleBound::kAbove},     {200, sm::AngleBound::kAtLeast}, {std::nanf(""), sm::AngleBound::kAbove}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.kind == sm::AngleBound::kAbove ? "> " : ">= ") << c.degrees);
+    const sm::AngleBound bound(c.degrees, c.kind);
+    const auto expected = [&](const glm::vec3& a, const glm::vec3& b) {
+      const float angle = sm::Angle(a, b);
+      return c.kind == sm::AngleBound::kAbove ? angle > c.degrees : angle >= c.degrees;
+    };
+    // Unit vectors at the angle's own cosine and the floats either side of
+    // it, then vectors of any length all round, the zero vector included.
+    const float at = std::cos(c.degrees * sm::kDegToRad);
+    for (float cosine = std::nextafter(at, -2.0f), k = 0; k < 64; ++k, cosine = std::nextafter(cosine, 2.0f)) {
+      if (!(std::abs(cosine) <= 1)) continue;
+      const glm::vec3 a{1, 0, 0};
+      const glm::vec3 b{cosine, std::sqrt(1 - cosine * cosine), 0};
+      EXPECT_EQ(bound.Holds(a, b), expected(a, b)) << "cosine " << cosine;
+    }
+    for (int i = 0; i <= 720; ++i) {
+      const float t = static_cast<float>(i) * 0.25f * sm::kDegToRad;
+      const glm::vec3 a{0, 2, 0};
+      const glm::vec3 b{std::sin(t) * 0.7f, std::cos(t) * 0.7f, 0.001f * static_cast<float>(i % 3)};
+      EXPECT_EQ(bound.Holds(a, b), expected(a, b)) << "step " << i;
+    }
+    EXPECT_EQ(bound.Holds({0, 0, 0}, {1, 0, 0}), expected({0, 0, 0}, {1, 0, 0}));
+  }
+}
+
+// Turning to a heading is only a yaw: the same rotation to the bit as the
+// engine's Euler form with zero pitch and roll.
+TEST(YawRotation, IsTheEulerRotationToTheBit) {
+  for (float yaw = -720; yaw <= 720; yaw += 0.37f) {
+    const glm::quat expected = engine::math::EulerDegrees(0, yaw, 0);
+    const glm::quat actual = sm::YawRotation(yaw);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(std::signbit(actual[i]), std::signbit(expected[i])) << "yaw " << yaw << " component " << i;
+      EXPECT_EQ(actual[i], expected[i]) << "yaw " << yaw << " component " << i;
+    }
+  }
+}
+
 TEST(Projection, OntoZeroIsZeroAndOntoAPlaneDropsTheNormalPart) {
   ExpectVec(sm::Project({3, 4, 5}, {0, 0, 0}), {0, 0, 0});
   ExpectVec(sm::Project({3, 4, 5}, {0, 2, 0}), {0, 4, 0});
