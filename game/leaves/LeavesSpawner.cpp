@@ -143,7 +143,7 @@ void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& ar
   float a = engine::Random::Range(-20.0f, 20.0f);
   int b = engine::Random::Range(0, 360);
   float d = engine::Random::Range(-20.0f, 20.0f);
-  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, static_cast<float>(b), d));
+  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, b, d));
   leaf.transform().SetParent(&area, true);
   if (leafLayer >= 0) leaf.SetLayer(leafLayer);
   leaf.SetStatic(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/Color.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
@@ -21,6 +23,17 @@ TEST(MathTest, EulerYawTurnsForwardToTheRight) {
   EXPECT_NEAR(e.x, 10, 1e-3);
   EXPECT_NEAR(e.y, 200, 1e-3);
   EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+// Yaw in whole degrees takes its turn from a table; the rotation must be the
+// one the general form gives, to the bit, or seeded layouts would not replay.
+TEST(MathTest, WholeDegreeYawIsTheGeneralRotationToTheBit) {
+  const std::pair<float, float> tilts[] = {{0, 0}, {-20, 20}, {13.37f, -0.001f}, {-7.5f, 19.99f}, {90, -90}};
+  auto same = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int y = -400; y <= 800; ++y)
+    for (auto [x, z] : tilts)
+      ASSERT_TRUE(same(math::EulerDegrees(x, y, z), math::EulerDegrees(x, static_cast<float>(y), z)))
+          << x << " " << y << " " << z;
 }
 
 TEST(MathTest, LookRotationAlignsForward) {
