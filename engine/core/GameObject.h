@@ -93,7 +93,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
   // Appends a component whose type is set; the list's only way to grow.
   void PushComponent(std::unique_ptr<Component> component);
-  const ComponentType& TypeOf(size_t i) const { return i < kTypesBeside ? *typesBeside_[i] : components_[i]->Type(); }
+  uint32_t TypeIndexOf(size_t i) const { return i < kTypesBeside ? typesBeside_[i] : components_[i]->Type().index; }
   // The component at i if it is a live T.
   template <class T>
   T* ComponentAs(size_t i) const;
@@ -112,10 +112,10 @@ class GameObject final : public Object {
   bool poseQueued_ = false;
   bool drawPoseListener_ = false;
   bool drawPoseQueued_ = false;
-  // The types of the first components beside the list, so that a lookup by
-  // type reads only the component it finds, not each one it passes.
+  // The type indices of the first components beside the list, so that a
+  // lookup by type reads only the component it finds, not each one it passes.
   static constexpr size_t kTypesBeside = 4;
-  std::array<const ComponentType*, kTypesBeside> typesBeside_{};
+  std::array<uint32_t, kTypesBeside> typesBeside_{};
   int32_t rootIndex_ = -1;
   int32_t sceneIndex_ = -1;
   uint64_t creationSeq_ = 0;
@@ -125,27 +125,20 @@ class GameObject final : public Object {
 
 namespace component_detail {
 // Whether a component type is a T, answered by dynamic_cast on a component of
-// that type once and remembered in a table by the type's index: lookups run
-// per leaf in layouts of thousands. What a type is does not change between
-// engine contexts, so the table is process-wide.
+// that type once (only then is the component read) and remembered in a table
+// by the type's index: lookups run per leaf in layouts of thousands. What a
+// type is does not change between engine contexts, so the table is
+// process-wide. A type past the table is asked every time.
+inline constexpr uint32_t kKnownTypes = 1024;
 template <class T>
-bool IsA(const ComponentType& type, Component& c) {
-  static std::vector<int8_t> known;  // 1: a T, -1: not, 0: not asked yet
-  const uint32_t index = type.index;
-  if (index < known.size() && known[index] != 0) return known[index] > 0;
-  const bool is = dynamic_cast<T*>(&c) != nullptr;
-  if (index >= known.size()) known.resize(index + 1, 0);
-  known[index] = is ? 1 : -1;
-  return is;
-}
+inline int8_t knownTypes[kKnownTypes] = {};  // 1: a T, -1: not, 0: not asked yet
 
 template <class T>
-T* As(Component& c) {
-  if constexpr (std::is_base_of_v<Component, T>) {
-    return IsA<T>(c.Type(), c) ? static_cast<T*>(&c) : nullptr;
-  } else {
-    return dynamic_cast<T*>(&c);
-  }
+bool IsA(uint32_t typeIndex, const std::unique_ptr<Component>& c) {
+  if (typeIndex < kKnownTypes && knownTypes<T>[typeIndex] != 0) return knownTypes<T>[typeIndex] > 0;
+  const bool is = dynamic_cast<T*>(c.get()) != nullptr;
+  if (typeIndex < kKnownTypes) knownTypes<T>[typeIndex] = is ? 1 : -1;
+  return is;
 }
 }  // namespace component_detail
 
@@ -154,8 +147,7 @@ T* GameObject::ComponentAs(size_t i) const {
   if constexpr (std::is_base_of_v<Component, T>) {
     // The type first: the component itself is read only when it is a T,
     // or the first time its type is asked about.
-    const ComponentType& type = TypeOf(i);
-    if (!component_detail::IsA<T>(type, *components_[i])) return nullptr;
+    if (!component_detail::IsA<T>(TypeIndexOf(i), components_[i])) return nullptr;
     Component* c = components_[i].get();
     return c->destroyed_ ? nullptr : static_cast<T*>(c);
   } else {

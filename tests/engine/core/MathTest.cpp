@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/MathUtil.h"
@@ -76,6 +77,28 @@ TEST(RandomTest, RangesStayInBoundsAndReplayFromSeed) {
   EXPECT_EQ(Random::Range(5, 5), 5);
   Random::InitState(7);
   EXPECT_EQ(Random::Range(0, 1000), first);
+}
+
+// A layout draws through a held stream while the components it wakes may
+// draw through the static calls: both take the next numbers of one sequence.
+TEST(RandomTest, AHeldStreamDrawsTheSameSequenceAsTheStaticCalls) {
+  Random::InitState(11);
+  std::vector<float> plain;
+  for (int i = 0; i < 50; ++i) {
+    plain.push_back(static_cast<float>(Random::Range(1, 101)));
+    plain.push_back(Random::Range(-20.0f, 20.0f));
+    plain.push_back(Random::Value());
+  }
+  Random::InitState(11);
+  std::vector<float> mixed;
+  Random::Stream dice;
+  for (int i = 0; i < 50; ++i) {
+    mixed.push_back(static_cast<float>(dice.Range(1, 101)));
+    mixed.push_back(i % 2 ? dice.Range(-20.0f, 20.0f) : Random::Range(-20.0f, 20.0f));
+    mixed.push_back(dice.Value());
+  }
+  EXPECT_EQ(mixed, plain);
+  EXPECT_EQ(dice.Range(3, 3), 3);
 }
 
 }  // namespace
