@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -34,6 +35,12 @@ void Component::SetEnabled(bool enabled) {
 RoutineId Component::StartRoutine(Routine routine) { return scene().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineId id) { scene().StopRoutine(id); }
 void Component::StopAllRoutines() { scene().StopRoutinesOf(*this); }
+
+uint32_t component_detail::NextTypeIndex() {
+  // Types may first be asked for on the scene loader's thread.
+  static std::atomic<uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::string component_detail::TypeNameOf(const std::type_info& info) {
   int status = 0;

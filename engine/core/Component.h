@@ -35,6 +35,10 @@ enum CallMask : uint8_t {
 
 class Component;
 
+namespace component_detail {
+uint32_t NextTypeIndex();
+}
+
 // What the engine knows of one component type: its name in scene documents,
 // its per-frame calls, its first-frame order and how to copy it.
 struct ComponentType {
@@ -45,6 +49,9 @@ struct ComponentType {
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
   std::unique_ptr<Component> (*create)() = nullptr;
   const FieldList* fields = nullptr;  // set when registered for documents
+  // Dense and process-wide, 0 up: lookups by type keep their answers in a
+  // table indexed by it.
+  uint32_t index = component_detail::NextTypeIndex();
 
   template <class T>
   static ComponentType& Of();

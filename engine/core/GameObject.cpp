@@ -8,7 +8,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this), creationSeq_(scene.NextSeq()) {}
+    : scene_(&scene), creationSeq_(scene.NextSeq()), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -35,13 +35,19 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component, const 
   c->gameObject_ = this;
   c->type_ = &type;
   c->creationSeq_ = scene_->NextSeq();
-  components_.push_back(std::move(component));
+  PushComponent(std::move(component));
   if (activeInHierarchy_) {
     c->awoken_ = true;
     c->Awake();
     if (c->enabled_ && activeInHierarchy_ && !c->destroyed_) scene_->OnComponentEnabled(*c);
   }
   return c;
+}
+
+void GameObject::PushComponent(std::unique_ptr<Component> component) {
+  assert(component->type_ && "a component's type is set before it joins its object");
+  if (components_.size() < kTypesBeside) typesBeside_[components_.size()] = component->type_->index;
+  components_.push_back(std::move(component));
 }
 
 void GameObject::SetActive(bool active) {

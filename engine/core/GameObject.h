@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,10 +91,16 @@ class GameObject final : public Object {
   void Deactivate();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  // Appends a component whose type is set; the list's only way to grow.
+  void PushComponent(std::unique_ptr<Component> component);
+  uint32_t TypeIndexOf(size_t i) const { return i < kTypesBeside ? typesBeside_[i] : components_[i]->Type().index; }
+  // The component at i if it is a live T.
+  template <class T>
+  T* ComponentAs(size_t i) const;
 
+  // What lookups and layouts read come first, near the object's start; the
+  // name and the transform follow.
   Scene* scene_;
-  std::string name_;
-  Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   int tag_ = 0;
   int layer_ = 0;
@@ -105,31 +112,49 @@ class GameObject final : public Object {
   bool poseQueued_ = false;
   bool drawPoseListener_ = false;
   bool drawPoseQueued_ = false;
+  // The type indices of the first components beside the list, so that a
+  // lookup by type reads only the component it finds, not each one it passes.
+  static constexpr size_t kTypesBeside = 4;
+  std::array<uint32_t, kTypesBeside> typesBeside_{};
   int32_t rootIndex_ = -1;
   int32_t sceneIndex_ = -1;
   uint64_t creationSeq_ = 0;
+  std::string name_;
+  Transform transform_;
 };
 
 namespace component_detail {
-// Whether a component is a T, answered by dynamic_cast once per component
-// type and remembered: lookups run per leaf in layouts of thousands. What a
-// type is does not change between engine contexts, so the list is
-// process-wide.
+// Whether a component type is a T, answered by dynamic_cast on a component of
+// that type once (only then is the component read) and remembered in a table
+// by the type's index: lookups run per leaf in layouts of thousands. What a
+// type is does not change between engine contexts, so the table is
+// process-wide. A type past the table is asked every time.
+inline constexpr uint32_t kKnownTypes = 1024;
 template <class T>
-T* As(Component& c) {
-  if constexpr (std::is_base_of_v<Component, T>) {
-    static std::vector<std::pair<const ComponentType*, bool>> known;
-    const ComponentType* type = &c.Type();
-    for (const auto& [k, is] : known)
-      if (k == type) return is ? static_cast<T*>(&c) : nullptr;
-    T* t = dynamic_cast<T*>(&c);
-    known.emplace_back(type, t != nullptr);
-    return t;
-  } else {
-    return dynamic_cast<T*>(&c);
-  }
+inline int8_t knownTypes[kKnownTypes] = {};  // 1: a T, -1: not, 0: not asked yet
+
+template <class T>
+bool IsA(uint32_t typeIndex, const std::unique_ptr<Component>& c) {
+  if (typeIndex < kKnownTypes && knownTypes<T>[typeIndex] != 0) return knownTypes<T>[typeIndex] > 0;
+  const bool is = dynamic_cast<T*>(c.get()) != nullptr;
+  if (typeIndex < kKnownTypes) knownTypes<T>[typeIndex] = is ? 1 : -1;
+  return is;
 }
 }  // namespace component_detail
+
+template <class T>
+T* GameObject::ComponentAs(size_t i) const {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    // The type first: the component itself is read only when it is a T,
+    // or the first time its type is asked about.
+    if (!component_detail::IsA<T>(TypeIndexOf(i), components_[i])) return nullptr;
+    Component* c = components_[i].get();
+    return c->destroyed_ ? nullptr : static_cast<T*>(c);
+  } else {
+    Component* c = components_[i].get();
+    return c->destroyed_ ? nullptr : dynamic_cast<T*>(c);
+  }
+}
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
@@ -139,17 +164,15 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-  for (const auto& c : components_)
-    if (!c->destroyed_)
-      if (T* t = component_detail::As<T>(*c)) return t;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (T* t = ComponentAs<T>(i)) return t;
   return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
-  for (const auto& c : components_)
-    if (!c->destroyed_)
-      if (T* t = component_detail::As<T>(*c)) out.push_back(t);
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (T* t = ComponentAs<T>(i)) out.push_back(t);
 }
 
 template <class T>

@@ -1,15 +1,31 @@
 #include "engine/core/MathUtil.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace engine::math {
 
-glm::quat EulerDegrees(float x, float y, float z) {
+namespace {
+glm::quat Yaw(float y) { return glm::angleAxis(glm::radians(y), kUp); }
+
+glm::quat YawPitchRoll(const glm::quat& qy, float x, float z) {
   glm::quat qx = glm::angleAxis(glm::radians(x), kRight);
-  glm::quat qy = glm::angleAxis(glm::radians(y), kUp);
   glm::quat qz = glm::angleAxis(glm::radians(z), kForward);
   return qy * qx * qz;
+}
+}  // namespace
+
+glm::quat EulerDegrees(float x, float y, float z) { return YawPitchRoll(Yaw(y), x, z); }
+
+glm::quat EulerDegrees(float x, int y, float z) {
+  static const std::array<glm::quat, 360> kYaws = [] {
+    std::array<glm::quat, 360> yaws{};
+    for (size_t i = 0; i < yaws.size(); ++i) yaws[i] = Yaw(static_cast<float>(i));
+    return yaws;
+  }();
+  const glm::quat qy = y >= 0 && y < 360 ? kYaws[static_cast<size_t>(y)] : Yaw(static_cast<float>(y));
+  return YawPitchRoll(qy, x, z);
 }
 
 glm::quat EulerDegrees(const glm::vec3& d) { return EulerDegrees(d.x, d.y, d.z); }

@@ -16,6 +16,10 @@ inline constexpr glm::vec3 kUp{0, 1, 0};
 
 glm::quat EulerDegrees(const glm::vec3& degrees);
 glm::quat EulerDegrees(float x, float y, float z);
+// EulerDegrees(x, y, z) for a whole number of degrees of yaw, bit for bit:
+// the yaw's turn for 0..359 is worked out once and then looked up, which
+// spares a sine and cosine per call where yaw is drawn from whole degrees.
+glm::quat EulerDegrees(float x, int y, float z);
 // Inverse of EulerDegrees; each angle in [0, 360).
 glm::vec3 ToEulerDegrees(const glm::quat& q);
 

@@ -5,10 +5,9 @@
 #include "engine/core/EngineContext.h"
 
 namespace engine {
-namespace {
 
 // xoshiro128** seeded through splitmix64: fast, small state, good quality.
-struct Generator {
+struct RandomGenerator {
   uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x71374491u};
 
   static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
@@ -36,23 +35,31 @@ struct Generator {
   }
 };
 
-Generator& Gen() { return EngineContext::Current().Get<Generator>(); }
-
+namespace {
+RandomGenerator& Gen() { return EngineContext::Current().Get<RandomGenerator>(); }
 }  // namespace
 
 void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
 
-float Random::Value() {
+float Random::Value() { return Stream().Value(); }
+
+float Random::Range(float min, float max) { return Stream().Range(min, max); }
+
+int Random::Range(int min, int maxExclusive) { return Stream().Range(min, maxExclusive); }
+
+Random::Stream::Stream() : generator_(&Gen()) {}
+
+float Random::Stream::Value() {
   // 24 random bits over 2^24 - 1 steps, so both 0 and 1 can come out.
-  return static_cast<float>(Gen().Next() >> 8) / 16777215.0f;
+  return static_cast<float>(generator_->Next() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Stream::Range(float min, float max) { return min + (max - min) * Value(); }
 
-int Random::Range(int min, int maxExclusive) {
+int Random::Stream::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
-  uint64_t pick = (uint64_t{Gen().Next()} * span) >> 32;
+  uint64_t pick = (uint64_t{generator_->Next()} * span) >> 32;
   return static_cast<int>(min + static_cast<int64_t>(pick));
 }
 

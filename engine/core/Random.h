@@ -6,6 +6,8 @@
 
 namespace engine {
 
+struct RandomGenerator;  // the engine context's stream, private to Random.cpp
+
 // The engine-global random generator (main thread only). Seedable, so
 // headless runs replay exactly.
 class Random {
@@ -19,6 +21,21 @@ class Random {
   static float Value();
   // Uniform point inside the unit sphere.
   static glm::vec3 InsideUnitSphere();
+
+  // The generator held for a run of draws, for loops that draw thousands of
+  // times (a layout): the same numbers as the calls above, from the same
+  // sequence they draw from, without looking the generator up each time.
+  // Keep it within one engine context, and no longer than the loop.
+  class Stream {
+   public:
+    Stream();
+    float Range(float min, float max);
+    int Range(int min, int maxExclusive);
+    float Value();
+
+   private:
+    RandomGenerator* generator_;
+  };
 };
 
 }  // namespace engine

@@ -179,7 +179,7 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
       copyC->gameObject_ = o;
       copyC->creationSeq_ = NextSeq();
       if (needsRemap) map.Add(c->Id(), copyC.get());
-      o->components_.push_back(std::move(copyC));
+      o->PushComponent(std::move(copyC));
     }
     if (needsRemap) made.push_back(o);
     for (const Transform* child : src.transform_.children_)

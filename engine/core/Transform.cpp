@@ -13,6 +13,7 @@ namespace engine {
 void Transform::MarkWorldDirty() {
   worldDirty_ = true;
   inverseDirty_ = true;
+  positionDirty_ = true;
   rotationDirty_ = true;
   inverseRotationDirty_ = true;
   ++worldVersion_;
@@ -62,23 +63,25 @@ const glm::mat4& Transform::WorldToLocal() const {
   return worldToLocal_;
 }
 
-glm::vec3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  if (!worldDirty_) return glm::vec3(localToWorld_[3]);
-  // Only the last column of parent * local, summed in the order of the full
-  // product (so the same value LocalToWorld()[3] gives): the local matrix's
-  // last column is (localPosition_, 1). The rest of the matrix waits until
-  // someone needs it; a layout only needs the positions.
-  const glm::mat4& p = parent_->LocalToWorld();
-  return glm::vec3(p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3] * 1.0f);
+glm::vec3 Transform::WorldPositionNow() const {
+  if (!worldDirty_) {
+    worldPosition_ = glm::vec3(localToWorld_[3]);
+  } else {
+    // Only the last column of parent * local, summed in the order of the
+    // full product (so the same value LocalToWorld()[3] gives): the local
+    // matrix's last column is (localPosition_, 1). The rest of the matrix
+    // waits until someone needs it; a layout only needs the positions.
+    const glm::mat4& p = parent_->LocalToWorld();
+    worldPosition_ =
+        glm::vec3(p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3] * 1.0f);
+  }
+  positionDirty_ = false;
+  return worldPosition_;
 }
 
-glm::quat Transform::Rotation() const {
-  if (!parent_) return localRotation_;
-  if (rotationDirty_) {
-    worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
-    rotationDirty_ = false;
-  }
+glm::quat Transform::WorldRotationNow() const {
+  worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+  rotationDirty_ = false;
   return worldRotation_;
 }
 
@@ -109,10 +112,15 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   if (parent_) {
     localPosition_ = parent_->InverseTransformPoint(p);
     localRotation_ = glm::normalize(parent_->InverseRotation() * r);
-  } else {
-    localPosition_ = p;
-    localRotation_ = r;
+    MarkWorldDirty();
+    // Whoever places an object reads its world pose next (the physics
+    // world, straight after a layout): worked out now, while it is at hand.
+    WorldPositionNow();
+    WorldRotationNow();
+    return;
   }
+  localPosition_ = p;
+  localRotation_ = r;
   MarkWorldDirty();
 }
 

@@ -29,8 +29,14 @@ class Transform {
   void SetLocalScale(const glm::vec3& s);
   void SetLocalPose(const glm::vec3& p, const glm::quat& r, const glm::vec3& s);
 
-  glm::vec3 Position() const;
-  glm::quat Rotation() const;
+  glm::vec3 Position() const {
+    if (!parent_) return localPosition_;
+    return positionDirty_ ? WorldPositionNow() : worldPosition_;
+  }
+  glm::quat Rotation() const {
+    if (!parent_) return localRotation_;
+    return rotationDirty_ ? WorldRotationNow() : worldRotation_;
+  }
   // World scale, ignoring any skew from rotated parents.
   glm::vec3 LossyScale() const;
   void SetPosition(const glm::vec3& p);
@@ -72,6 +78,10 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkWorldDirty();
+  // The world position and rotation worked out and remembered; Position()
+  // and Rotation() answer from the cache while it holds.
+  glm::vec3 WorldPositionNow() const;
+  glm::quat WorldRotationNow() const;
   // The inverse of Rotation(), cached: one parent's serves every child placed under it.
   const glm::quat& InverseRotation() const;
   void AddChild(Transform* child);
@@ -83,6 +93,20 @@ class Transform {
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
+  // The pose and the world values read most, together: a layout writes the
+  // local pose and the physics world reads the world pose straight after,
+  // a few cache lines for thousands of leaves. The matrices come last.
+  glm::vec3 localPosition_{0};
+  glm::quat localRotation_{1, 0, 0, 0};
+  glm::vec3 localScale_{1};
+  mutable glm::vec3 worldPosition_{0};
+  mutable glm::quat worldRotation_{1, 0, 0, 0};
+  mutable bool positionDirty_ = true;
+  mutable bool rotationDirty_ = true;
+  mutable bool inverseRotationDirty_ = true;
+  mutable bool worldDirty_ = true;
+  mutable bool inverseDirty_ = true;
+  uint32_t worldVersion_ = 0;
   // In order; a child that leaves is a hole (nullptr) until the list is read
   // from outside or the holes are many, so that collecting leaf after leaf
   // from an area of thousands costs the same as from an area of ten. Walks
@@ -90,18 +114,9 @@ class Transform {
   mutable std::vector<Transform*> children_;
   mutable uint32_t childHoles_ = 0;
   uint32_t siblingIndex_ = 0;  // place in the parent's children_, holes included
-  glm::vec3 localPosition_{0};
-  glm::quat localRotation_{1, 0, 0, 0};
-  glm::vec3 localScale_{1};
+  mutable glm::quat inverseRotation_{1, 0, 0, 0};
   mutable glm::mat4 localToWorld_{1};
   mutable glm::mat4 worldToLocal_{1};
-  mutable glm::quat worldRotation_{1, 0, 0, 0};
-  mutable glm::quat inverseRotation_{1, 0, 0, 0};
-  mutable bool rotationDirty_ = true;
-  mutable bool inverseRotationDirty_ = true;
-  mutable bool worldDirty_ = true;
-  mutable bool inverseDirty_ = true;
-  uint32_t worldVersion_ = 0;
 };
 
 }  // namespace engine

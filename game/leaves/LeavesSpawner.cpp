@@ -138,12 +138,13 @@ engine::GameObject* TakeLeaf(std::deque<engine::Handle<engine::GameObject>>* que
 }
 
 // Switches the leaf on at the spot, tilted and turned at random, under the area.
-void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& area, int leafLayer) {
+void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& area, int leafLayer,
+               engine::Random::Stream& dice) {
   leaf.SetActive(true);
-  float a = engine::Random::Range(-20.0f, 20.0f);
-  int b = engine::Random::Range(0, 360);
-  float d = engine::Random::Range(-20.0f, 20.0f);
-  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, static_cast<float>(b), d));
+  float a = dice.Range(-20.0f, 20.0f);
+  int b = dice.Range(0, 360);
+  float d = dice.Range(-20.0f, 20.0f);
+  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, b, d));
   leaf.transform().SetParent(&area, true);
   if (leafLayer >= 0) leaf.SetLayer(leafLayer);
   leaf.SetStatic(true);
@@ -188,12 +189,13 @@ void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue
   engine::Scene::PoseBatch batch(scene());
   constexpr int kHandOverEvery = 64;
   int placed = 0;
+  engine::Random::Stream dice;
   float x = picture.left, z = picture.bottom;
   for (int i = 0; i < amount; ++i) {
-    if (engine::Random::Range(1, chanceToNotSpawnLeaf) != 1) {
+    if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
       const size_t pixel = picture.PixelAt(x, z);
       if (engine::GameObject* leaf = TakeLeaf(queue, leafTagToSpawn)) {
-        PlaceLeaf(*leaf, x, z, transform(), leafLayer);
+        PlaceLeaf(*leaf, x, z, transform(), leafLayer, dice);
         PaintLeaf(*leaf, palette.Of(pixel));
         if (++placed % kHandOverEvery == 0) batch.HandOver();
       }

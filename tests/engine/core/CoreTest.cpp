@@ -59,6 +59,34 @@ class CoreTest : public ::testing::Test {
   Engine engine;
 };
 
+// Lookups read the first components' types beside the list; those past them,
+// base types and a copy's components must be found all the same.
+TEST_F(CoreTest, LookupsFindEveryComponentByItsTypeOrABase) {
+  GameObject& o = scene().CreateObject("many");
+  o.AddComponent<Quiet>();
+  o.AddComponent<Quiet>();
+  o.AddComponent<Quiet>();
+  o.AddComponent<Quiet>();
+  Early* early = o.AddComponent<Early>();
+  early->label = "e";
+  Recorder* plain = o.AddComponent<Recorder>();
+  EXPECT_EQ(o.GetComponent<Early>(), early);
+  EXPECT_EQ(o.GetComponent<Recorder>(), early);  // an Early is a Recorder, and comes first
+  std::vector<Recorder*> recorders;
+  o.GetComponents(recorders);
+  EXPECT_EQ(recorders, (std::vector<Recorder*>{early, plain}));
+  std::vector<Quiet*> quiet;
+  o.GetComponents(quiet);
+  EXPECT_EQ(quiet.size(), 4u);
+
+  GameObject* copy = scene().Instantiate(o);
+  Early* copied = copy->GetComponent<Early>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, early);
+  EXPECT_EQ(copied->label, "e");
+  EXPECT_EQ(copy->GetComponent<Recorder>(), copied);
+}
+
 TEST_F(CoreTest, LifecycleRunsInOrderAndStartPrecedesFirstUpdate) {
   GameObject& o = scene().CreateObject("a");
   o.AddComponent<Recorder>();

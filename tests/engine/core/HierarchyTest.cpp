@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,27 @@ TEST_F(HierarchyTest, APositionReadFirstIsTheWorldMatrixTranslation) {
     EXPECT_EQ(first.y, fromMatrix.y);
     EXPECT_EQ(first.z, fromMatrix.z);
   }
+}
+
+// Placing an object works its world pose out at once; it must be what the
+// pose read later would have been, and a parent that moves afterwards must
+// not leave it stale.
+TEST_F(HierarchyTest, APlacedPoseIsTheDerivedPoseAndFollowsItsParent) {
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  area->transform().SetLocalPose({-3.7f, 0.2f, 41.9f}, math::EulerDegrees(10, 35, -20), glm::vec3(1.5f));
+  GameObject& placed = scene().CreateObject("placed", &area->transform());
+  placed.transform().SetPositionAndRotation({0.37f, 1.38f, 12.25f}, math::EulerDegrees(13, 250, -7));
+  GameObject& derived = scene().CreateObject("derived", &area->transform());
+  derived.transform().SetLocalPose(placed.transform().LocalPosition(), placed.transform().LocalRotation(),
+                                   placed.transform().LocalScale());
+  EXPECT_TRUE(same(placed.transform().Position(), derived.transform().Position()));
+  EXPECT_TRUE(same(placed.transform().Rotation(), derived.transform().Rotation()));
+
+  area->transform().SetLocalPose({4, 0, -2}, math::EulerDegrees(0, 90, 0), glm::vec3(1));
+  const glm::vec3 moved = area->transform().TransformPoint(placed.transform().LocalPosition());
+  EXPECT_NEAR(glm::distance(placed.transform().Position(), moved), 0.0f, 1e-4f);
+  const glm::quat turned = area->transform().Rotation() * placed.transform().LocalRotation();
+  EXPECT_NEAR(std::abs(glm::dot(placed.transform().Rotation(), turned)), 1.0f, 1e-5f);
 }
 
 // A parent's inverse rotation is remembered for the children placed under

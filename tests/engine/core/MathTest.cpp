@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/core/Color.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
@@ -21,6 +24,17 @@ TEST(MathTest, EulerYawTurnsForwardToTheRight) {
   EXPECT_NEAR(e.x, 10, 1e-3);
   EXPECT_NEAR(e.y, 200, 1e-3);
   EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+// Yaw in whole degrees takes its turn from a table; the rotation must be the
+// one the general form gives, to the bit, or seeded layouts would not replay.
+TEST(MathTest, WholeDegreeYawIsTheGeneralRotationToTheBit) {
+  const std::pair<float, float> tilts[] = {{0, 0}, {-20, 20}, {13.37f, -0.001f}, {-7.5f, 19.99f}, {90, -90}};
+  auto same = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int y = -400; y <= 800; ++y)
+    for (auto [x, z] : tilts)
+      ASSERT_TRUE(same(math::EulerDegrees(x, y, z), math::EulerDegrees(x, static_cast<float>(y), z)))
+          << x << " " << y << " " << z;
 }
 
 TEST(MathTest, LookRotationAlignsForward) {
@@ -63,6 +77,28 @@ TEST(RandomTest, RangesStayInBoundsAndReplayFromSeed) {
   EXPECT_EQ(Random::Range(5, 5), 5);
   Random::InitState(7);
   EXPECT_EQ(Random::Range(0, 1000), first);
+}
+
+// A layout draws through a held stream while the components it wakes may
+// draw through the static calls: both take the next numbers of one sequence.
+TEST(RandomTest, AHeldStreamDrawsTheSameSequenceAsTheStaticCalls) {
+  Random::InitState(11);
+  std::vector<float> plain;
+  for (int i = 0; i < 50; ++i) {
+    plain.push_back(static_cast<float>(Random::Range(1, 101)));
+    plain.push_back(Random::Range(-20.0f, 20.0f));
+    plain.push_back(Random::Value());
+  }
+  Random::InitState(11);
+  std::vector<float> mixed;
+  Random::Stream dice;
+  for (int i = 0; i < 50; ++i) {
+    mixed.push_back(static_cast<float>(dice.Range(1, 101)));
+    mixed.push_back(i % 2 ? dice.Range(-20.0f, 20.0f) : Random::Range(-20.0f, 20.0f));
+    mixed.push_back(dice.Value());
+  }
+  EXPECT_EQ(mixed, plain);
+  EXPECT_EQ(dice.Range(3, 3), 3);
 }
 
 }  // namespace
