@@ -45,21 +45,32 @@ int32_t BulkBoxGrid::Head(uint64_t key) const {
   }
 }
 
-int32_t& BulkBoxGrid::HeadSlot(uint64_t key) {
+size_t BulkBoxGrid::CellOf(uint64_t key) {
+  if (cells_[lastCell_].used && cells_[lastCell_].key == key) return lastCell_;
   for (int attempt = 0;; ++attempt) {
     const size_t mask = cells_.size() - 1;
     size_t i = HashKey(key) & mask;
     while (cells_[i].used && cells_[i].key != key) i = (i + 1) & mask;
     Cell& c = cells_[i];
-    if (c.used) return c.head;
-    if (attempt == 0 && (cellsUsed_ + 1) * 2 > cells_.size()) {
-      GrowCells();
-      continue;
+    if (!c.used) {
+      if (attempt == 0 && (cellsUsed_ + 1) * 2 > cells_.size()) {
+        GrowCells();
+        continue;
+      }
+      c = Cell{key, -1, true};
+      ++cellsUsed_;
     }
-    c = Cell{key, -1, true};
-    ++cellsUsed_;
-    return c.head;
+    lastCell_ = i;
+    return i;
   }
+}
+
+int32_t& BulkBoxGrid::ListHead(BulkBox& b) {
+  if (b.oversize) return oversizeHead_;
+  // The hint is only trusted while the table still has the box's cell there.
+  const Cell& hinted = cells_[b.cellHint];
+  if (!hinted.used || hinted.key != b.cellKey) b.cellHint = static_cast<uint32_t>(CellOf(b.cellKey));
+  return cells_[b.cellHint].head;
 }
 
 void BulkBoxGrid::GrowCells() {
@@ -73,14 +84,15 @@ void BulkBoxGrid::GrowCells() {
   while ((live + 1) * 4 > capacity) capacity *= 2;
   cells_.assign(capacity, Cell{});
   cellsUsed_ = 0;
+  lastCell_ = 0;
   for (const Cell& c : old) {
-    if (c.used && c.head >= 0) HeadSlot(c.key) = c.head;
+    if (c.used && c.head >= 0) cells_[CellOf(c.key)].head = c.head;
   }
 }
 
 void BulkBoxGrid::Link(int32_t index) {
   BulkBox& b = boxes_[index];
-  int32_t& head = b.oversize ? oversizeHead_ : HeadSlot(b.cellKey);
+  int32_t& head = ListHead(b);
   b.prev = -1;
   b.next = head;
   if (head >= 0) boxes_[head].prev = index;
@@ -93,7 +105,7 @@ void BulkBoxGrid::Unlink(int32_t index) {
   if (b.prev >= 0) {
     boxes_[b.prev].next = b.next;
   } else {
-    (b.oversize ? oversizeHead_ : HeadSlot(b.cellKey)) = b.next;
+    ListHead(b) = b.next;
   }
   if (b.next >= 0) boxes_[b.next].prev = b.prev;
   b.next = b.prev = -1;
@@ -101,14 +113,17 @@ void BulkBoxGrid::Unlink(int32_t index) {
 }
 
 void BulkBoxGrid::Place(int32_t index, const OrientedBox& box) {
+  // Worked out from the argument before anything is stored, rather than
+  // read back from the entry just written.
+  const Aabb bounds = box.Bounds();
+  const glm::vec3 half = 0.5f * (bounds.max - bounds.min);
   BulkBox& b = boxes_[index];
   b.box = box;
-  b.bounds = box.Bounds();
-  const glm::vec3 half = 0.5f * (b.bounds.max - b.bounds.min);
+  b.bounds = bounds;
   b.oversize = half.x > looseness_ || half.z > looseness_;
   b.cellKey = KeyOf(box.center);
-  extent_.min = glm::min(extent_.min, b.bounds.min);
-  extent_.max = glm::max(extent_.max, b.bounds.max);
+  extent_.min = glm::min(extent_.min, bounds.min);
+  extent_.max = glm::max(extent_.max, bounds.max);
 }
 
 int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
@@ -172,6 +187,33 @@ void BulkBoxGrid::SetEnabled(int32_t index, bool enabled) {
     Unlink(index);
   }
   if (enabledCount_ == 0) extent_ = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};
+}
+
+void BulkBoxGrid::LayAfresh(int32_t index, const OrientedBox& box, uint32_t layer) {
+  BulkBox& b = boxes_[index];
+  b.layer = layer;
+  if (!b.enabled) {
+    Place(index, box);
+    SetEnabled(index, true);
+    return;
+  }
+  // Switched off, the last enabled box would have emptied the extent.
+  if (enabledCount_ == 1) extent_ = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};
+  const uint64_t oldKey = b.cellKey;
+  const bool wasOversize = b.oversize;
+  Place(index, box);
+  // Leaving its list and joining it again at the front changes nothing for
+  // a box already there.
+  const bool sameList = wasOversize ? b.oversize : (!b.oversize && b.cellKey == oldKey);
+  if (sameList && b.prev < 0) return;
+  const uint64_t newKey = b.cellKey;
+  const bool isOversize = b.oversize;
+  b.cellKey = oldKey;
+  b.oversize = wasOversize;
+  Unlink(index);
+  b.cellKey = newKey;
+  b.oversize = isOversize;
+  Link(index);
 }
 
 void BulkBoxGrid::SetTrigger(int32_t index, bool isTrigger) {

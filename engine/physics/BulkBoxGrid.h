@@ -27,6 +27,9 @@ struct BulkBox {
   bool enabled = false;
   bool linked = false;
   bool oversize = false;
+  // Where the box's cell sat in the table when the box was last linked: a
+  // hint, checked against cellKey, that spares the lookup when it leaves.
+  uint32_t cellHint = 0;
 };
 
 class BulkBoxGrid {
@@ -41,6 +44,10 @@ class BulkBoxGrid {
   void SetEnabled(int32_t index, bool enabled);
   void SetLayer(int32_t index, uint32_t layer) { boxes_[index].layer = layer; }
   void SetTrigger(int32_t index, bool isTrigger);
+  // Lays the box anew at `box`, on the layer, enabled: the grid ends as
+  // SetEnabled(false), SetLayer, SetBox and SetEnabled(true) would leave it,
+  // down to the order of the boxes in each cell, in one pass.
+  void LayAfresh(int32_t index, const OrientedBox& box, uint32_t layer);
 
   const BulkBox& Get(int32_t index) const { return boxes_[index]; }
   // Enabled boxes that are triggers.
@@ -64,7 +71,10 @@ class BulkBoxGrid {
   uint64_t KeyOf(const glm::vec3& p) const;
   static uint64_t Key(int32_t cx, int32_t cz);
   int32_t Head(uint64_t key) const;
-  int32_t& HeadSlot(uint64_t key);
+  // The cell's position in the table, made when missing (which may grow it).
+  size_t CellOf(uint64_t key);
+  // The head of the list the box is linked into (or joins).
+  int32_t& ListHead(BulkBox& b);
   void GrowCells();
   void Link(int32_t index);
   void Unlink(int32_t index);
@@ -78,6 +88,7 @@ class BulkBoxGrid {
   int32_t freeHead_ = -1;
   std::vector<Cell> cells_;
   size_t cellsUsed_ = 0;
+  size_t lastCell_ = 0;  // the cell CellOf found last: neighbouring boxes share cells
   int32_t oversizeHead_ = -1;
   int enabledCount_ = 0;
   int triggerCount_ = 0;

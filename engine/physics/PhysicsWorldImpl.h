@@ -40,8 +40,22 @@ struct BulkPart {
   glm::vec3 halfExtents{0.5f};  // as created, before scale
   glm::vec3 center{0.0f};
   glm::vec3 scale{1.0f};
+  // The box with the scale applied, as ScaleShape gives it, worked out when
+  // the scale is set: a layout moves thousands of leaves whose scale stays.
+  glm::vec3 scaledHalfExtents{0.5f};
+  glm::vec3 scaledCenter{0.0f};
 
-  ScaledShape Scaled() const { return ScaleShape(ShapeDesc::Box(halfExtents, center), scale); }
+  void SetScale(const glm::vec3& s) {
+    scale = s;
+    const ScaledShape shape = ScaleShape(ShapeDesc::Box(halfExtents, center), s);
+    scaledHalfExtents = shape.halfExtents;
+    scaledCenter = shape.center;
+  }
+  // The box in the world at the pose.
+  OrientedBox Box() const {
+    return OrientedBox{pose.position + pose.rotation * scaledCenter, glm::mat3_cast(pose.rotation),
+                       scaledHalfExtents};
+  }
 };
 
 struct BodySlot {
