@@ -1,11 +1,12 @@
 #pragma once
 
 // Internal to engine/physics: the store of BulkStatic boxes. A uniform grid
-// hashed on x/z; each box lives in the cell of its centre (boxes wider than
-// half a cell go to a short list of their own), so placing, moving, enabling
-// and removing a box are O(1) and reuse slots and cells: a re-layout of the
-// same level allocates nothing. Disabled boxes are unlinked from their cell.
+// on x/z; each box lives in the cell of its centre (boxes wider than half a
+// cell go to a short list of their own), so placing, moving, enabling and
+// removing a box are O(1) and reuse slots and cells: a re-layout of the same
+// level allocates nothing. Disabled boxes are unlinked from their cell.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -27,9 +28,6 @@ struct BulkBox {
   bool enabled = false;
   bool linked = false;
   bool oversize = false;
-  // Where the box's cell sat in the table when the box was last linked: a
-  // hint, checked against cellKey, that spares the lookup when it leaves.
-  uint32_t cellHint = 0;
 };
 
 class BulkBoxGrid {
@@ -62,20 +60,28 @@ class BulkBoxGrid {
   void ForEachOverlapping(const Aabb& region, Fn&& fn) const;
 
  private:
-  struct Cell {
+  // Cells come in square tiles that keep the heads of their cells' lists
+  // side by side, so the cells a layout walks through one after another sit
+  // together in memory. Tiles are found by key through a small hashed table.
+  static constexpr int kTileShift = 2;  // 4 x 4 cells
+  static constexpr int32_t kTileSide = 1 << kTileShift;
+  struct Tile {
     uint64_t key = 0;
-    int32_t head = -1;
-    bool used = false;
+    std::array<int32_t, kTileSide * kTileSide> heads;
   };
 
   uint64_t KeyOf(const glm::vec3& p) const;
   static uint64_t Key(int32_t cx, int32_t cz);
+  static uint64_t TileKeyOf(uint64_t cellKey);
+  static int CellInTile(uint64_t cellKey);
+  // The tile's index in tiles_, or -1.
+  int32_t FindTile(uint64_t tileKey) const;
+  // The same, the tile made when missing (which may grow the table).
+  int32_t TileOf(uint64_t tileKey);
+  void GrowTiles();
   int32_t Head(uint64_t key) const;
-  // The cell's position in the table, made when missing (which may grow it).
-  size_t CellOf(uint64_t key);
   // The head of the list the box is linked into (or joins).
-  int32_t& ListHead(BulkBox& b);
-  void GrowCells();
+  int32_t& ListHead(const BulkBox& b);
   void Link(int32_t index);
   void Unlink(int32_t index);
   void Place(int32_t index, const OrientedBox& box);
@@ -86,9 +92,9 @@ class BulkBoxGrid {
   float looseness_;  // how far a small box may reach out of its cell
   std::vector<BulkBox> boxes_;
   int32_t freeHead_ = -1;
-  std::vector<Cell> cells_;
-  size_t cellsUsed_ = 0;
-  size_t lastCell_ = 0;  // the cell CellOf found last: neighbouring boxes share cells
+  std::vector<Tile> tiles_;
+  std::vector<int32_t> tileTable_;  // indices into tiles_, -1 where free; a power of two long
+  int32_t lastTile_ = -1;  // the tile found last: boxes placed one after another share tiles
   int32_t oversizeHead_ = -1;
   int enabledCount_ = 0;
   int triggerCount_ = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +116,42 @@ TEST(BulkBoxGrid, RepeatedLayoutsInOneCallMatchTheFourCallsThroughout) {
       one.LayAfresh(i, box, 9);
     }
     ASSERT_EQ(Seen(one), Seen(four)) << "layout " << layout;
+  }
+}
+
+// Boxes on both sides of the origin and across tile edges, some moved far
+// off and back (so the cell tables grow and let go of empty cells), some
+// switched off: a region query finds exactly the enabled boxes whose bounds
+// overlap it.
+TEST(BulkBoxGrid, ARegionFindsExactlyTheEnabledBoxesOverlappingIt) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-6.0f, 6.0f);
+  std::uniform_real_distribution<float> yaw(0.0f, 360.0f);
+  BulkBoxGrid grid;
+  std::vector<OrientedBox> boxes;
+  std::vector<bool> enabled;
+  for (int i = 0; i < 400; ++i) {
+    boxes.push_back(Leaf(u(rng), u(rng), yaw(rng)));
+    enabled.push_back(i % 7 != 0);
+    grid.Add(boxes.back(), i, 9, false, enabled.back());
+  }
+  for (const float far : {5000.0f, -9000.0f}) {
+    for (int i = 0; i < 400; i += 3) grid.LayAfresh(i, Leaf(far + i, -far - i), 9);
+    for (int i = 0; i < 400; i += 3) {
+      boxes[i] = Leaf(u(rng), u(rng), yaw(rng));
+      enabled[i] = true;
+      grid.LayAfresh(i, boxes[i], 9);
+    }
+  }
+  for (int q = 0; q < 200; ++q) {
+    const glm::vec3 lo(u(rng), 1.0f, u(rng));
+    const Aabb region{lo, lo + glm::vec3(std::abs(u(rng)) * 0.3f, 1.0f, std::abs(u(rng)) * 0.3f)};
+    std::vector<int32_t> found, expected;
+    grid.ForEachOverlapping(region, [&](int32_t i, const BulkBox&) { found.push_back(i); });
+    for (int32_t i = 0; i < 400; ++i)
+      if (enabled[i] && boxes[i].Bounds().Overlaps(region)) expected.push_back(i);
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found, expected) << "query " << q;
   }
 }
 
