@@ -280,14 +280,17 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
   // A kinematic body's mass matters only once it turns dynamic.
   s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : (desc.mass > 0.0f ? desc.mass : 1.0f);
   if (s.kind == BodyKind::BulkStatic) {
+    const BulkShape shape{desc.shape.halfExtents, desc.shape.center};
     BulkPart part;
     part.pose = {desc.position, desc.rotation};
-    part.halfExtents = desc.shape.halfExtents;
-    part.center = desc.shape.center;
-    part.SetScale(desc.scale);
+    shape.Scale(desc.scale, part);
     s.bulkIndex = w.bulk.Add(part.Box(), index, s.layer, s.isTrigger, false);
-    if (static_cast<size_t>(s.bulkIndex) >= w.bulkParts.size()) w.bulkParts.resize(s.bulkIndex + 1);
+    if (static_cast<size_t>(s.bulkIndex) >= w.bulkParts.size()) {
+      w.bulkParts.resize(s.bulkIndex + 1);
+      w.bulkShapes.resize(s.bulkIndex + 1);
+    }
     w.bulkParts[s.bulkIndex] = part;
+    w.bulkShapes[s.bulkIndex] = shape;
   } else {
     w.BuildBulletBody(s, desc);
   }
@@ -318,6 +321,7 @@ void PhysicsWorld::Reserve(size_t bodies) {
   impl_->slots.reserve(bodies);
   impl_->bulk.Reserve(bodies);
   impl_->bulkParts.reserve(bodies);
+  impl_->bulkShapes.reserve(bodies);
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
@@ -400,7 +404,7 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   if (!s) return;
   const Pose pose = w.PoseOf(*s);
   if (s->kind == BodyKind::BulkStatic) {
-    w.bulkParts[s->bulkIndex].SetScale(scale);
+    w.bulkShapes[s->bulkIndex].Scale(scale, w.bulkParts[s->bulkIndex]);
     w.bulk.SetBox(s->bulkIndex, w.BulkBoxOf(*s));
     return;
   }
