@@ -285,12 +285,19 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
     part.pose = {desc.position, desc.rotation};
     shape.Scale(desc.scale, part);
     s.bulkIndex = w.bulk.Add(part.Box(), index, s.layer, s.isTrigger, false);
-    if (static_cast<size_t>(s.bulkIndex) >= w.bulkParts.size()) {
-      w.bulkParts.resize(s.bulkIndex + 1);
-      w.bulkShapes.resize(s.bulkIndex + 1);
+    const auto bulkIndex = static_cast<size_t>(s.bulkIndex);
+    if (bulkIndex >= w.bulkParts.size()) {
+      w.bulkParts.resize(bulkIndex + 1);
+      w.bulkShapes.resize(bulkIndex + 1);
     }
-    w.bulkParts[s.bulkIndex] = part;
-    w.bulkShapes[s.bulkIndex] = shape;
+    // Member by member: copied whole, the part just built on the stack is
+    // read back in wider pieces than it was written in, which stalls.
+    BulkPart& stored = w.bulkParts[bulkIndex];
+    stored.pose.position = desc.position;
+    stored.pose.rotation = desc.rotation;
+    stored.scaledHalfExtents = part.scaledHalfExtents;
+    stored.scaledCenter = part.scaledCenter;
+    w.bulkShapes[bulkIndex] = shape;
   } else {
     w.BuildBulletBody(s, desc);
   }
