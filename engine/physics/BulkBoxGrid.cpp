@@ -27,15 +27,6 @@ BulkBoxGrid::BulkBoxGrid(float cellSize)
 
 void BulkBoxGrid::Reserve(size_t boxes) { boxes_.reserve(boxes); }
 
-uint64_t BulkBoxGrid::Key(int32_t cx, int32_t cz) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cz);
-}
-
-uint64_t BulkBoxGrid::KeyOf(const glm::vec3& p) const {
-  return Key(static_cast<int32_t>(std::floor(p.x * invCellSize_)),
-             static_cast<int32_t>(std::floor(p.z * invCellSize_)));
-}
-
 uint64_t BulkBoxGrid::TileKeyOf(uint64_t cellKey) {
   const auto cx = static_cast<int32_t>(static_cast<uint32_t>(cellKey >> 32));
   const auto cz = static_cast<int32_t>(static_cast<uint32_t>(cellKey));
@@ -128,20 +119,6 @@ void BulkBoxGrid::Unlink(int32_t index) {
   b.linked = false;
 }
 
-void BulkBoxGrid::Place(int32_t index, const OrientedBox& box) {
-  // Worked out from the argument before anything is stored, rather than
-  // read back from the entry just written.
-  const Aabb bounds = box.Bounds();
-  const glm::vec3 half = 0.5f * (bounds.max - bounds.min);
-  BulkBox& b = boxes_[index];
-  b.box = box;
-  b.bounds = bounds;
-  b.oversize = half.x > looseness_ || half.z > looseness_;
-  b.cellKey = KeyOf(box.center);
-  extent_.min = glm::min(extent_.min, bounds.min);
-  extent_.max = glm::max(extent_.max, bounds.max);
-}
-
 int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
                          bool enabled) {
   int32_t index = freeHead_;
@@ -203,33 +180,6 @@ void BulkBoxGrid::SetEnabled(int32_t index, bool enabled) {
     Unlink(index);
   }
   if (enabledCount_ == 0) extent_ = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};
-}
-
-void BulkBoxGrid::LayAfresh(int32_t index, const OrientedBox& box, uint32_t layer) {
-  BulkBox& b = boxes_[index];
-  b.layer = layer;
-  if (!b.enabled) {
-    Place(index, box);
-    SetEnabled(index, true);
-    return;
-  }
-  // Switched off, the last enabled box would have emptied the extent.
-  if (enabledCount_ == 1) extent_ = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};
-  const uint64_t oldKey = b.cellKey;
-  const bool wasOversize = b.oversize;
-  Place(index, box);
-  // Leaving its list and joining it again at the front changes nothing for
-  // a box already there.
-  const bool sameList = wasOversize ? b.oversize : (!b.oversize && b.cellKey == oldKey);
-  if (sameList && b.prev < 0) return;
-  const uint64_t newKey = b.cellKey;
-  const bool isOversize = b.oversize;
-  b.cellKey = oldKey;
-  b.oversize = wasOversize;
-  Unlink(index);
-  b.cellKey = newKey;
-  b.oversize = isOversize;
-  Link(index);
 }
 
 void BulkBoxGrid::SetTrigger(int32_t index, bool isTrigger) {
