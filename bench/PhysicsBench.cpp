@@ -128,6 +128,22 @@ void BM_LayoutLeaves(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutLeaves)->Unit(benchmark::kMillisecond);
 
+// The same through PlaceBulk, one call a leaf, as a level reset's pose batch
+// hands them over.
+void BM_PlaceBulkLeaves(benchmark::State& state) {
+  PhysicsWorld world;
+  const std::vector<BodyId> ids = AddLeaves(world, Layout(1));
+  const std::vector<LeafPose> layouts[2] = {Layout(2), Layout(3)};
+  int which = 0;
+  for (auto _ : state) {
+    const std::vector<LeafPose>& poses = layouts[which ^= 1];
+    for (size_t i = 0; i < ids.size(); ++i) world.PlaceBulk(ids[i], poses[i].position, poses[i].rotation, 9);
+    benchmark::ClobberMemory();
+  }
+  state.counters["leaves"] = kLeaves;
+}
+BENCHMARK(BM_PlaceBulkLeaves)->Unit(benchmark::kMillisecond);
+
 // One step with the mouth (a kinematic box trigger) sweeping rows of the
 // carpet at 8 units/s, swallowing (disabling) every leaf it touches.
 void BM_StepSweepingLeaves(benchmark::State& state) {

@@ -6,8 +6,8 @@
 namespace engine::physics {
 namespace {
 
-// Cells are keyed by (x << 32 | z); mix all 64 bits so that neighbouring
-// cells spread over the table.
+// Cells and tiles are keyed by (x << 32 | z); mix all 64 bits so that
+// neighbouring tiles spread over the table.
 size_t HashKey(uint64_t key) {
   key ^= key >> 30;
   key *= 0xBF58476D1CE4E5B9ull;
@@ -22,65 +22,84 @@ size_t HashKey(uint64_t key) {
 BulkBoxGrid::BulkBoxGrid(float cellSize)
     : invCellSize_(1.0f / cellSize), looseness_(0.5f * cellSize) {
   assert(cellSize > 0.0f && "the cell size must be positive");
-  cells_.resize(256);
+  tileTable_.assign(64, -1);
 }
 
 void BulkBoxGrid::Reserve(size_t boxes) { boxes_.reserve(boxes); }
 
-uint64_t BulkBoxGrid::Key(int32_t cx, int32_t cz) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cz);
+uint64_t BulkBoxGrid::TileKeyOf(uint64_t cellKey) {
+  const auto cx = static_cast<int32_t>(static_cast<uint32_t>(cellKey >> 32));
+  const auto cz = static_cast<int32_t>(static_cast<uint32_t>(cellKey));
+  return Key(cx >> kTileShift, cz >> kTileShift);
 }
 
-uint64_t BulkBoxGrid::KeyOf(const glm::vec3& p) const {
-  return Key(static_cast<int32_t>(std::floor(p.x * invCellSize_)),
-             static_cast<int32_t>(std::floor(p.z * invCellSize_)));
+int BulkBoxGrid::CellInTile(uint64_t cellKey) {
+  const auto cx = static_cast<int32_t>(static_cast<uint32_t>(cellKey >> 32));
+  const auto cz = static_cast<int32_t>(static_cast<uint32_t>(cellKey));
+  return (cx & (kTileSide - 1)) + kTileSide * (cz & (kTileSide - 1));
+}
+
+int32_t BulkBoxGrid::FindTile(uint64_t tileKey) const {
+  if (lastTile_ >= 0 && tiles_[lastTile_].key == tileKey) return lastTile_;
+  const size_t mask = tileTable_.size() - 1;
+  for (size_t i = HashKey(tileKey) & mask;; i = (i + 1) & mask) {
+    const int32_t t = tileTable_[i];
+    if (t < 0 || tiles_[t].key == tileKey) return t;
+  }
+}
+
+int32_t BulkBoxGrid::TileOf(uint64_t tileKey) {
+  if (lastTile_ >= 0 && tiles_[lastTile_].key == tileKey) return lastTile_;
+  for (int attempt = 0;; ++attempt) {
+    const size_t mask = tileTable_.size() - 1;
+    size_t i = HashKey(tileKey) & mask;
+    while (tileTable_[i] >= 0 && tiles_[tileTable_[i]].key != tileKey) i = (i + 1) & mask;
+    if (tileTable_[i] < 0) {
+      if (attempt == 0 && (tiles_.size() + 1) * 2 > tileTable_.size()) {
+        GrowTiles();
+        continue;
+      }
+      Tile& tile = tiles_.emplace_back();
+      tile.key = tileKey;
+      tile.heads.fill(-1);
+      tileTable_[i] = static_cast<int32_t>(tiles_.size() - 1);
+    }
+    lastTile_ = tileTable_[i];
+    return lastTile_;
+  }
+}
+
+void BulkBoxGrid::GrowTiles() {
+  // Tiles that emptied out are dropped here; no box refers to a tile by its
+  // position, only by its cell's key.
+  std::erase_if(tiles_, [](const Tile& t) {
+    return std::all_of(t.heads.begin(), t.heads.end(), [](int32_t head) { return head < 0; });
+  });
+  size_t capacity = tileTable_.size();
+  while ((tiles_.size() + 1) * 4 > capacity) capacity *= 2;
+  tileTable_.assign(capacity, -1);
+  lastTile_ = -1;
+  const size_t mask = capacity - 1;
+  for (size_t t = 0; t < tiles_.size(); ++t) {
+    size_t i = HashKey(tiles_[t].key) & mask;
+    while (tileTable_[i] >= 0) i = (i + 1) & mask;
+    tileTable_[i] = static_cast<int32_t>(t);
+  }
 }
 
 int32_t BulkBoxGrid::Head(uint64_t key) const {
-  const size_t mask = cells_.size() - 1;
-  for (size_t i = HashKey(key) & mask;; i = (i + 1) & mask) {
-    const Cell& c = cells_[i];
-    if (!c.used) return -1;
-    if (c.key == key) return c.head;
-  }
+  const int32_t t = FindTile(TileKeyOf(key));
+  return t < 0 ? -1 : tiles_[t].heads[CellInTile(key)];
 }
 
-int32_t& BulkBoxGrid::HeadSlot(uint64_t key) {
-  for (int attempt = 0;; ++attempt) {
-    const size_t mask = cells_.size() - 1;
-    size_t i = HashKey(key) & mask;
-    while (cells_[i].used && cells_[i].key != key) i = (i + 1) & mask;
-    Cell& c = cells_[i];
-    if (c.used) return c.head;
-    if (attempt == 0 && (cellsUsed_ + 1) * 2 > cells_.size()) {
-      GrowCells();
-      continue;
-    }
-    c = Cell{key, -1, true};
-    ++cellsUsed_;
-    return c.head;
-  }
-}
-
-void BulkBoxGrid::GrowCells() {
-  // Cells that emptied out are dropped here; no box refers to a cell by its
-  // position in the table, only by key.
-  std::vector<Cell> old;
-  old.swap(cells_);
-  size_t live = 0;
-  for (const Cell& c : old) live += (c.used && c.head >= 0) ? 1 : 0;
-  size_t capacity = old.size();
-  while ((live + 1) * 4 > capacity) capacity *= 2;
-  cells_.assign(capacity, Cell{});
-  cellsUsed_ = 0;
-  for (const Cell& c : old) {
-    if (c.used && c.head >= 0) HeadSlot(c.key) = c.head;
-  }
+int32_t& BulkBoxGrid::ListHead(const BulkBox& b) {
+  if (b.oversize) return oversizeHead_;
+  return tiles_[TileOf(TileKeyOf(b.cellKey))].heads[CellInTile(b.cellKey)];
 }
 
 void BulkBoxGrid::Link(int32_t index) {
   BulkBox& b = boxes_[index];
-  int32_t& head = b.oversize ? oversizeHead_ : HeadSlot(b.cellKey);
+  int32_t& head = ListHead(b);
   b.prev = -1;
   b.next = head;
   if (head >= 0) boxes_[head].prev = index;
@@ -93,22 +112,11 @@ void BulkBoxGrid::Unlink(int32_t index) {
   if (b.prev >= 0) {
     boxes_[b.prev].next = b.next;
   } else {
-    (b.oversize ? oversizeHead_ : HeadSlot(b.cellKey)) = b.next;
+    ListHead(b) = b.next;
   }
   if (b.next >= 0) boxes_[b.next].prev = b.prev;
   b.next = b.prev = -1;
   b.linked = false;
-}
-
-void BulkBoxGrid::Place(int32_t index, const OrientedBox& box) {
-  BulkBox& b = boxes_[index];
-  b.box = box;
-  b.bounds = box.Bounds();
-  const glm::vec3 half = 0.5f * (b.bounds.max - b.bounds.min);
-  b.oversize = half.x > looseness_ || half.z > looseness_;
-  b.cellKey = KeyOf(box.center);
-  extent_.min = glm::min(extent_.min, b.bounds.min);
-  extent_.max = glm::max(extent_.max, b.bounds.max);
 }
 
 int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,

@@ -1,11 +1,12 @@
 #pragma once
 
 // Internal to engine/physics: the store of BulkStatic boxes. A uniform grid
-// hashed on x/z; each box lives in the cell of its centre (boxes wider than
-// half a cell go to a short list of their own), so placing, moving, enabling
-// and removing a box are O(1) and reuse slots and cells: a re-layout of the
-// same level allocates nothing. Disabled boxes are unlinked from their cell.
+// on x/z; each box lives in the cell of its centre (boxes wider than half a
+// cell go to a short list of their own), so placing, moving, enabling and
+// removing a box are O(1) and reuse slots and cells: a re-layout of the same
+// level allocates nothing. Disabled boxes are unlinked from their cell.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,10 @@ class BulkBoxGrid {
   void SetEnabled(int32_t index, bool enabled);
   void SetLayer(int32_t index, uint32_t layer) { boxes_[index].layer = layer; }
   void SetTrigger(int32_t index, bool isTrigger);
+  // Lays the box anew at `box`, on the layer, enabled: the grid ends as
+  // SetEnabled(false), SetLayer, SetBox and SetEnabled(true) would leave it,
+  // down to the order of the boxes in each cell, in one pass.
+  void LayAfresh(int32_t index, const OrientedBox& box, uint32_t layer);
 
   const BulkBox& Get(int32_t index) const { return boxes_[index]; }
   // Enabled boxes that are triggers.
@@ -55,17 +60,28 @@ class BulkBoxGrid {
   void ForEachOverlapping(const Aabb& region, Fn&& fn) const;
 
  private:
-  struct Cell {
+  // Cells come in square tiles that keep the heads of their cells' lists
+  // side by side, so the cells a layout walks through one after another sit
+  // together in memory. Tiles are found by key through a small hashed table.
+  static constexpr int kTileShift = 2;  // 4 x 4 cells
+  static constexpr int32_t kTileSide = 1 << kTileShift;
+  struct Tile {
     uint64_t key = 0;
-    int32_t head = -1;
-    bool used = false;
+    std::array<int32_t, kTileSide * kTileSide> heads;
   };
 
   uint64_t KeyOf(const glm::vec3& p) const;
   static uint64_t Key(int32_t cx, int32_t cz);
+  static uint64_t TileKeyOf(uint64_t cellKey);
+  static int CellInTile(uint64_t cellKey);
+  // The tile's index in tiles_, or -1.
+  int32_t FindTile(uint64_t tileKey) const;
+  // The same, the tile made when missing (which may grow the table).
+  int32_t TileOf(uint64_t tileKey);
+  void GrowTiles();
   int32_t Head(uint64_t key) const;
-  int32_t& HeadSlot(uint64_t key);
-  void GrowCells();
+  // The head of the list the box is linked into (or joins).
+  int32_t& ListHead(const BulkBox& b);
   void Link(int32_t index);
   void Unlink(int32_t index);
   void Place(int32_t index, const OrientedBox& box);
@@ -76,13 +92,67 @@ class BulkBoxGrid {
   float looseness_;  // how far a small box may reach out of its cell
   std::vector<BulkBox> boxes_;
   int32_t freeHead_ = -1;
-  std::vector<Cell> cells_;
-  size_t cellsUsed_ = 0;
+  std::vector<Tile> tiles_;
+  std::vector<int32_t> tileTable_;  // indices into tiles_, -1 where free; a power of two long
+  int32_t lastTile_ = -1;  // the tile found last: boxes placed one after another share tiles
   int32_t oversizeHead_ = -1;
   int enabledCount_ = 0;
   int triggerCount_ = 0;
   Aabb extent_{glm::vec3(1e30f), glm::vec3(-1e30f)};
 };
+
+inline uint64_t BulkBoxGrid::Key(int32_t cx, int32_t cz) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cz);
+}
+
+inline uint64_t BulkBoxGrid::KeyOf(const glm::vec3& p) const {
+  return Key(static_cast<int32_t>(std::floor(p.x * invCellSize_)),
+             static_cast<int32_t>(std::floor(p.z * invCellSize_)));
+}
+
+// Place and LayAfresh are inline so that the box a layout builds goes
+// straight into its entry, rather than through memory written in one width
+// and read back in another.
+inline void BulkBoxGrid::Place(int32_t index, const OrientedBox& box) {
+  // Worked out from the argument before anything is stored, rather than
+  // read back from the entry just written.
+  const Aabb bounds = box.Bounds();
+  const glm::vec3 half = 0.5f * (bounds.max - bounds.min);
+  BulkBox& b = boxes_[index];
+  b.box = box;
+  b.bounds = bounds;
+  b.oversize = half.x > looseness_ || half.z > looseness_;
+  b.cellKey = KeyOf(box.center);
+  extent_.min = glm::min(extent_.min, bounds.min);
+  extent_.max = glm::max(extent_.max, bounds.max);
+}
+
+inline void BulkBoxGrid::LayAfresh(int32_t index, const OrientedBox& box, uint32_t layer) {
+  BulkBox& b = boxes_[index];
+  b.layer = layer;
+  if (!b.enabled) {
+    Place(index, box);
+    SetEnabled(index, true);
+    return;
+  }
+  // Switched off, the last enabled box would have emptied the extent.
+  if (enabledCount_ == 1) extent_ = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};
+  const uint64_t oldKey = b.cellKey;
+  const bool wasOversize = b.oversize;
+  Place(index, box);
+  // Leaving its list and joining it again at the front changes nothing for
+  // a box already there.
+  const bool sameList = wasOversize ? b.oversize : (!b.oversize && b.cellKey == oldKey);
+  if (sameList && b.prev < 0) return;
+  const uint64_t newKey = b.cellKey;
+  const bool isOversize = b.oversize;
+  b.cellKey = oldKey;
+  b.oversize = wasOversize;
+  Unlink(index);
+  b.cellKey = newKey;
+  b.oversize = isOversize;
+  Link(index);
+}
 
 template <class Fn>
 void BulkBoxGrid::VisitList(int32_t head, const Aabb& region, Fn& fn) const {

@@ -136,12 +136,6 @@ glm::vec3 FaceNormal(const glm::vec3& local, const glm::vec3& h) {
 
 }  // namespace
 
-Aabb OrientedBox::Bounds() const {
-  const glm::mat3 a(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
-  const glm::vec3 extent = a * halfExtents;
-  return {center - extent, center + extent};
-}
-
 glm::vec3 OrientedBox::ToLocal(const glm::vec3& worldPoint) const {
   return glm::transpose(axes) * (worldPoint - center);
 }

@@ -5,6 +5,7 @@
 // touch along a face, edge or corner do not overlap, matching the
 // "distance < 0" rule used for Bullet's contacts.
 
+#include <cmath>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,20 @@ struct OrientedBox {
   glm::vec3 ToLocal(const glm::vec3& worldPoint) const;
   glm::vec3 DirectionToLocal(const glm::vec3& worldDirection) const;
 };
+
+// Inline: a layout takes the bounds of every leaf it places.
+inline Aabb OrientedBox::Bounds() const {
+  // How far the box reaches along each world axis: |axes| * halfExtents,
+  // summed in the order the matrix product sums. std::abs rather than
+  // glm::abs, which branches on the sign, and random tilts make those
+  // branches a coin toss.
+  glm::vec3 extent;
+  for (int r = 0; r < 3; ++r) {
+    extent[r] = std::abs(axes[0][r]) * halfExtents.x + std::abs(axes[1][r]) * halfExtents.y +
+                std::abs(axes[2][r]) * halfExtents.z;
+  }
+  return {center - extent, center + extent};
+}
 
 bool Overlaps(const OrientedBox& a, const OrientedBox& b);
 glm::vec3 ClosestPoint(const OrientedBox& box, const glm::vec3& point);

@@ -94,7 +94,10 @@ physics::BodyDesc PhysicsSystem::Describe(Collider& c) const {
   d.rotation = t.Rotation();
   d.scale = t.LossyScale();
   d.userData = c.Id().Packed();
-  Rigidbody* own = c.GetComponent<Rigidbody>();
+  // One walk up the hierarchy answers both questions: a rigid body on the
+  // collider's own object is the first one AttachedRigidbody meets.
+  Rigidbody* attached = c.AttachedRigidbody();
+  Rigidbody* own = attached && &attached->gameObject() == &c.gameObject() ? attached : nullptr;
   if (own) {
     d.kind = own->isKinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
     d.mass = own->mass;
@@ -104,7 +107,7 @@ physics::BodyDesc PhysicsSystem::Describe(Collider& c) const {
     d.freezeRotationX = own->freezeRotationX;
     d.freezeRotationY = own->freezeRotationY;
     d.freezeRotationZ = own->freezeRotationZ;
-  } else if (c.AttachedRigidbody()) {
+  } else if (attached) {
     d.kind = physics::BodyKind::Kinematic;
   } else {
     d.kind = c.bulk ? physics::BodyKind::BulkStatic : physics::BodyKind::Static;

@@ -108,12 +108,7 @@ WorldShape PhysicsWorld::Impl::WorldShapeOf(const BodySlot& s) const {
   return PlaceShape(s.bullet->shape, ToGlm(t.getOrigin()), axes);
 }
 
-OrientedBox PhysicsWorld::Impl::BulkBoxOf(const BodySlot& s) const {
-  const BulkPart& part = bulkParts[s.bulkIndex];
-  const ScaledShape shape = part.Scaled();
-  const Pose& p = part.pose;
-  return PlaceBox(shape, p.position + p.rotation * shape.center, p.rotation);
-}
+OrientedBox PhysicsWorld::Impl::BulkBoxOf(const BodySlot& s) const { return bulkParts[s.bulkIndex].Box(); }
 
 void PhysicsWorld::Impl::BuildShape(BodySlot& s) {
   BulletBody& b = *s.bullet;
@@ -285,14 +280,24 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
   // A kinematic body's mass matters only once it turns dynamic.
   s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : (desc.mass > 0.0f ? desc.mass : 1.0f);
   if (s.kind == BodyKind::BulkStatic) {
-    const BulkPart part{{desc.position, desc.rotation}, desc.shape.halfExtents, desc.shape.center,
-                        desc.scale};
-    const ScaledShape shape = part.Scaled();
-    const OrientedBox box =
-        PlaceBox(shape, desc.position + desc.rotation * shape.center, desc.rotation);
-    s.bulkIndex = w.bulk.Add(box, index, s.layer, s.isTrigger, false);
-    if (static_cast<size_t>(s.bulkIndex) >= w.bulkParts.size()) w.bulkParts.resize(s.bulkIndex + 1);
-    w.bulkParts[s.bulkIndex] = part;
+    const BulkShape shape{desc.shape.halfExtents, desc.shape.center};
+    BulkPart part;
+    part.pose = {desc.position, desc.rotation};
+    shape.Scale(desc.scale, part);
+    s.bulkIndex = w.bulk.Add(part.Box(), index, s.layer, s.isTrigger, false);
+    const auto bulkIndex = static_cast<size_t>(s.bulkIndex);
+    if (bulkIndex >= w.bulkParts.size()) {
+      w.bulkParts.resize(bulkIndex + 1);
+      w.bulkShapes.resize(bulkIndex + 1);
+    }
+    // Member by member: copied whole, the part just built on the stack is
+    // read back in wider pieces than it was written in, which stalls.
+    BulkPart& stored = w.bulkParts[bulkIndex];
+    stored.pose.position = desc.position;
+    stored.pose.rotation = desc.rotation;
+    stored.scaledHalfExtents = part.scaledHalfExtents;
+    stored.scaledCenter = part.scaledCenter;
+    w.bulkShapes[bulkIndex] = shape;
   } else {
     w.BuildBulletBody(s, desc);
   }
@@ -323,6 +328,7 @@ void PhysicsWorld::Reserve(size_t bodies) {
   impl_->slots.reserve(bodies);
   impl_->bulk.Reserve(bodies);
   impl_->bulkParts.reserve(bodies);
+  impl_->bulkShapes.reserve(bodies);
 }
 
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
@@ -370,14 +376,14 @@ void PhysicsWorld::PlaceBulk(BodyId id, const glm::vec3& position, const glm::qu
   BodySlot* s = w.Find(id);
   assert(s && s->kind == BodyKind::BulkStatic && "PlaceBulk takes a live BulkStatic body");
   if (!s || s->kind != BodyKind::BulkStatic) return;
-  // Off first, as SetEnabled(false) would: the box leaves its cell and its
-  // contacts end; then it joins its new cell, as SetEnabled(true) would.
-  if (s->enabled) w.Disable(*s);
+  // As SetEnabled(false) would, its contacts end; the grid moves the box to
+  // its new cell in one pass, as the four calls would leave it.
+  if (s->enabled) ++s->contactStamp;
+  s->enabled = true;
   s->layer = layer & 31u;
-  w.bulk.SetLayer(s->bulkIndex, s->layer);
-  w.bulkParts[s->bulkIndex].pose = {position, rotation};
-  w.bulk.SetBox(s->bulkIndex, w.BulkBoxOf(*s));
-  w.Enable(*s);
+  BulkPart& part = w.bulkParts[s->bulkIndex];
+  part.pose = {position, rotation};
+  w.bulk.LayAfresh(s->bulkIndex, part.Box(), s->layer);
 }
 
 Pose PhysicsWorld::GetPose(BodyId id) const {
@@ -405,7 +411,7 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   if (!s) return;
   const Pose pose = w.PoseOf(*s);
   if (s->kind == BodyKind::BulkStatic) {
-    w.bulkParts[s->bulkIndex].scale = scale;
+    w.bulkShapes[s->bulkIndex].Scale(scale, w.bulkParts[s->bulkIndex]);
     w.bulk.SetBox(s->bulkIndex, w.BulkBoxOf(*s));
     return;
   }

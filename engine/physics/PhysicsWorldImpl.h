@@ -35,15 +35,34 @@ struct BulletBody {
   btRigidBody* Rigid() const { return btRigidBody::upcast(object.get()); }
 };
 
-// What only BulkStatic boxes need, beside their grid entry. Kept small: a
-// level holds thousands.
+// What only BulkStatic boxes need, beside their grid entry: what a layout
+// reads and writes of every leaf it places, kept small and apart from the
+// rest, since a level holds thousands.
 struct BulkPart {
   Pose pose;
-  glm::vec3 halfExtents{0.5f};  // as created, before scale
-  glm::vec3 center{0.0f};
-  glm::vec3 scale{1.0f};
+  // The box with the scale applied, as ScaleShape gives it, worked out when
+  // the scale is set: a layout moves thousands of leaves whose scale stays.
+  glm::vec3 scaledHalfExtents{0.5f};
+  glm::vec3 scaledCenter{0.0f};
 
-  ScaledShape Scaled() const { return ScaleShape(ShapeDesc::Box(halfExtents, center), scale); }
+  // The box in the world at the pose.
+  OrientedBox Box() const {
+    return OrientedBox{pose.position + pose.rotation * scaledCenter, glm::mat3_cast(pose.rotation),
+                       scaledHalfExtents};
+  }
+};
+
+// A BulkStatic box as created, before scale: read again only when the scale
+// changes.
+struct BulkShape {
+  glm::vec3 halfExtents{0.5f};
+  glm::vec3 center{0.0f};
+
+  void Scale(const glm::vec3& scale, BulkPart& part) const {
+    const ScaledShape shape = ScaleShape(ShapeDesc::Box(halfExtents, center), scale);
+    part.scaledHalfExtents = shape.halfExtents;
+    part.scaledCenter = shape.center;
+  }
 };
 
 struct BodySlot {
@@ -100,6 +119,7 @@ struct PhysicsWorld::Impl {
   size_t bodyCount = 0;
   BulkBoxGrid bulk;
   std::vector<BulkPart> bulkParts;  // by grid index
+  std::vector<BulkShape> bulkShapes;  // by grid index
   std::vector<uint32_t> probes;  // enabled kinematic and dynamic bodies
   std::vector<BodyId> pendingMoves;
   ContactTracker tracker;

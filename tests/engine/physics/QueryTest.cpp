@@ -129,6 +129,20 @@ TEST_P(Queries, OverlapsFindBodiesInTheVolume) {
   EXPECT_EQ(found, std::vector<BodyId>{tilted});
 }
 
+TEST_P(Queries, RescaledBodyIsFoundWhereItsNewSizeReaches) {
+  // The collider sits 1 ahead of the body's origin, so the scale moves it as
+  // well as growing it: its near face goes from x = 3.5 to x = 4.
+  const BodyId wall = scene.Add(GetParam(), ShapeDesc::Box({0.5f, 2, 2}, {1, 0, 0}), {3, 0, 0});
+  ASSERT_TRUE(scene.world.Raycast({0, 0, 0}, {1, 0, 0}, 20));
+  EXPECT_NEAR(scene.world.Raycast({0, 0, 0}, {1, 0, 0}, 20)->distance, 3.5f, 1e-4f);
+  scene.world.SetScale(wall, {2, 1, 1});
+  const auto hit = scene.world.Raycast({0, 0, 0}, {1, 0, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.0f, 1e-4f);
+  EXPECT_EQ(scene.world.GetPose(wall).position, glm::vec3(3, 0, 0));
+  EXPECT_NEAR(scene.world.WorldBounds(wall).max.x, 6.0f, 1e-4f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Queries, ::testing::Values(BodyKind::Static, BodyKind::BulkStatic),
                          [](const auto& param) {
                            return param.param == BodyKind::Static ? "Static" : "BulkStatic";
