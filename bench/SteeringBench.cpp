@@ -41,7 +41,9 @@ constexpr float kHalfSize = 30;
 
 class Arena {
  public:
-  Arena(int enemies, int mask) {
+  // `scale` stretches the arena and what stands in it (not the enemies or
+  // the pillars): scaled by sqrt(n / 500), n enemies have the room 500 have.
+  Arena(int enemies, int mask, float scale = 1) : scale_(scale) {
     static const bool registered = [] {
       engine::RegisterPhysicsComponents();
       game::RegisterSteeringComponents();
@@ -60,7 +62,8 @@ class Arena {
   // The target circles the middle of the arena, as a fleeing ally would.
   void Frame() {
     const float t = static_cast<float>(engine::Time::GameTime());
-    target_->transform().SetPosition({12 * std::cos(t * 0.3f), 0.5f, 12 * std::sin(t * 0.3f)});
+    const float radius = 12 * scale_;
+    target_->transform().SetPosition({radius * std::cos(t * 0.3f), 0.5f, radius * std::sin(t * 0.3f)});
     engine_->Tick(kStep);
   }
 
@@ -76,26 +79,29 @@ class Arena {
   }
 
   void BuildGround() {
-    Box({0, -0.5f, 0}, {kHalfSize + 1, 0.5f, kHalfSize + 1});
-    Box({kHalfSize + 0.5f, 1, 0}, {0.5f, 1, kHalfSize + 1});
-    Box({-kHalfSize - 0.5f, 1, 0}, {0.5f, 1, kHalfSize + 1});
-    Box({0, 1, kHalfSize + 0.5f}, {kHalfSize + 1, 1, 0.5f});
-    Box({0, 1, -kHalfSize - 0.5f}, {kHalfSize + 1, 1, 0.5f});
+    const float half = kHalfSize * scale_;
+    Box({0, -0.5f, 0}, {half + 1, 0.5f, half + 1});
+    Box({half + 0.5f, 1, 0}, {0.5f, 1, half + 1});
+    Box({-half - 0.5f, 1, 0}, {0.5f, 1, half + 1});
+    Box({0, 1, half + 0.5f}, {half + 1, 1, 0.5f});
+    Box({0, 1, -half - 0.5f}, {half + 1, 1, 0.5f});
     // Obstacles: a ring of pillars and a few long low walls.
+    const float s = scale_;
     for (int i = 0; i < 12; ++i) {
       const float a = static_cast<float>(i) * 0.5236f;
-      Box({20 * std::cos(a), 1, 20 * std::sin(a)}, {1, 1, 1});
+      Box({20 * s * std::cos(a), 1, 20 * s * std::sin(a)}, {1, 1, 1});
     }
-    Box({0, 0.75f, 6}, {6, 0.75f, 0.3f});
-    Box({0, 0.75f, -6}, {6, 0.75f, 0.3f});
-    Box({6, 0.75f, 0}, {0.3f, 0.75f, 4});
+    Box({0, 0.75f, 6 * s}, {6 * s, 0.75f, 0.3f});
+    Box({0, 0.75f, -6 * s}, {6 * s, 0.75f, 0.3f});
+    Box({6 * s, 0.75f, 0}, {0.3f, 0.75f, 4 * s});
   }
 
   void AddEnemy(int i, int count, int mask) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-    const float spacing = 2 * (kHalfSize - 2) / static_cast<float>(columns);
-    const float x = -kHalfSize + 2 + spacing * (static_cast<float>(i % columns) + 0.5f);
-    const float z = -kHalfSize + 2 + spacing * (static_cast<float>(i / columns) + 0.5f);
+    const float half = kHalfSize * scale_;
+    const float spacing = 2 * (half - 2) / static_cast<float>(columns);
+    const float x = -half + 2 + spacing * (static_cast<float>(i % columns) + 0.5f);
+    const float z = -half + 2 + spacing * (static_cast<float>(i / columns) + 0.5f);
     engine::GameObject& o = scene().CreateObject("Enemy");
     o.SetActive(false);
     o.SetLayer(10);
@@ -114,6 +120,7 @@ class Arena {
     o.SetActive(true);
   }
 
+  float scale_ = 1;
   engine::ScopedEngineContext context_;  // before the engine: the world lives in it
   std::unique_ptr<engine::Engine> engine_;
   engine::GameObject* target_ = nullptr;
@@ -148,6 +155,20 @@ BENCHMARK(BM_SteeringStep)
     ->Args({1000, -5})
     ->Args({2000, -5})
     ->Unit(benchmark::kMillisecond);
+
+// As BM_SteeringStep, with the arena grown with the crowd so that each enemy
+// has the same room whatever their number: the per-enemy cost at 500, 1,000
+// and 2,000 then shows how the step scales, without the crowd packing tighter.
+void BM_SteeringStepSameDensity(benchmark::State& state) {
+  const int enemies = static_cast<int>(state.range(0));
+  Arena arena(enemies, -5, std::sqrt(static_cast<float>(enemies) / 500.0f));
+  for (int i = 0; i < 150; ++i) arena.Frame();
+  const int64_t before = bench::AllocationsOnThisThread();
+  for (auto _ : state) arena.Frame();
+  CountAllocations(state, before, state.iterations());
+  state.counters["enemies"] = static_cast<double>(enemies);
+}
+BENCHMARK(BM_SteeringStepSameDensity)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Only the frames in which every enemy casts its wall whiskers.
 void BM_SteeringStepWithWallChecks(benchmark::State& state) {
