@@ -31,44 +31,32 @@ ContactEvent::Kind Exit(bool trigger) {
 
 }  // namespace
 
-// Touches are sorted through packed keys: moving the keys is far cheaper
-// than moving the touches with their points. Equal keys keep the order they
-// were seen in, so the union of a pair's points is the same on every run.
+// Touches are sorted through packed keys and never moved: moving the keys is
+// far cheaper than moving the touches with their points. Equal keys keep the
+// order they were seen in, so the union of a pair's points is the same on
+// every run.
 void ContactTracker::SortAndMerge() {
   order_.clear();
   for (size_t i = 0; i < current_.size(); ++i) {
     order_.emplace_back(PackedKey(current_[i]), static_cast<uint32_t>(i));
   }
   std::sort(order_.begin(), order_.end());
-  merged_.clear();
+  currentSorted_.clear();
   for (size_t k = 0; k < order_.size(); ++k) {
-    const Touch& t = current_[order_[k].second];
     if (k > 0 && order_[k - 1].first == order_[k].first) {
-      Touch& kept = merged_.back();
+      Touch& kept = current_[currentSorted_.back()];
+      const Touch& t = current_[order_[k].second];
       for (uint8_t p = 0; p < t.pointCount && kept.pointCount < kept.points.size(); ++p) {
         kept.points[kept.pointCount++] = t.points[p];
       }
       continue;
     }
-    merged_.push_back(t);
+    currentSorted_.push_back(order_[k].second);
   }
-  current_.swap(merged_);
 }
 
-// The merge walks pairs in (a, b) order; a stable pass by kind then gives
-// (kind, a, b) without a comparison sort.
-void ContactTracker::SortByKind(std::vector<ContactEvent>& events) {
-  constexpr size_t kKinds = 6;
-  std::array<size_t, kKinds + 1> start{};
-  for (const ContactEvent& e : unsorted_) ++start[static_cast<size_t>(e.kind) + 1];
-  for (size_t k = 1; k <= kKinds; ++k) start[k] += start[k - 1];
-  events.resize(unsorted_.size());
-  for (const ContactEvent& e : unsorted_) events[start[static_cast<size_t>(e.kind)]++] = e;
-}
-
-void ContactTracker::Emit(std::vector<ContactEvent>& events, const Touch& t,
-                          ContactEvent::Kind kind, bool withPoints) {
-  ContactEvent& e = events.emplace_back();
+void ContactTracker::Emit(ContactEvent& e, const Touch& t, ContactEvent::Kind kind, bool withPoints) {
+  e = ContactEvent{};
   e.kind = kind;
   e.a = t.a;
   e.b = t.b;
@@ -80,41 +68,59 @@ void ContactTracker::Emit(std::vector<ContactEvent>& events, const Touch& t,
   }
 }
 
-void ContactTracker::Finish(std::vector<ContactEvent>& events, const StampOf& stampOf) {
-  SortAndMerge();
-  unsorted_.clear();
+template <class Visit>
+void ContactTracker::Walk(const StampOf& stampOf, Visit&& visit) const {
   const auto stillLive = [&](const Touch& t) {
     return stampOf(t.a.index) == t.stampA && stampOf(t.b.index) == t.stampB;
   };
+  const size_t before = previousSorted_.size();
+  const size_t now = currentSorted_.size();
   size_t i = 0;
   size_t j = 0;
-  while (i < previous_.size() || j < current_.size()) {
-    const bool takePrev =
-        j == current_.size() || (i < previous_.size() && KeyOf(previous_[i]) < KeyOf(current_[j]));
-    const bool takeCur =
-        i == previous_.size() || (j < current_.size() && KeyOf(current_[j]) < KeyOf(previous_[i]));
+  while (i < before || j < now) {
+    const Touch* last = i < before ? &previous_[previousSorted_[i]] : nullptr;
+    const Touch* seen = j < now ? &current_[currentSorted_[j]] : nullptr;
+    const bool takePrev = !seen || (last && KeyOf(*last) < KeyOf(*seen));
+    const bool takeCur = !last || (seen && KeyOf(*seen) < KeyOf(*last));
     if (takePrev) {
-      if (stillLive(previous_[i])) Emit(unsorted_, previous_[i], Exit(previous_[i].trigger), false);
+      if (stillLive(*last)) visit(*last, Exit(last->trigger), false);
       ++i;
     } else if (takeCur) {
-      Emit(unsorted_, current_[j], Enter(current_[j].trigger), true);
+      visit(*seen, Enter(seen->trigger), true);
       ++j;
     } else {
-      const Touch& now = current_[j];
-      Emit(unsorted_, now, SameLives(previous_[i], now) ? Stay(now.trigger) : Enter(now.trigger),
-           true);
+      visit(*seen, SameLives(*last, *seen) ? Stay(seen->trigger) : Enter(seen->trigger), true);
       ++i;
       ++j;
     }
   }
+}
+
+// The walk goes in (a, b) order and notes each event small; counting the
+// kinds then places each event straight at its (kind, a, b) position, without
+// a comparison sort or a second copy of the events.
+void ContactTracker::Finish(std::vector<ContactEvent>& events, const StampOf& stampOf) {
+  SortAndMerge();
+  outcomes_.clear();
+  Walk(stampOf, [&](const Touch& t, ContactEvent::Kind kind, bool withPoints) {
+    outcomes_.push_back({&t, kind, withPoints});
+  });
+  constexpr size_t kKinds = 6;
+  std::array<size_t, kKinds + 1> start{};
+  for (const Outcome& o : outcomes_) ++start[static_cast<size_t>(o.kind) + 1];
+  for (size_t k = 1; k <= kKinds; ++k) start[k] += start[k - 1];
+  events.resize(outcomes_.size());
+  for (const Outcome& o : outcomes_) Emit(events[start[static_cast<size_t>(o.kind)]++], *o.touch, o.kind, o.withPoints);
   // (kind, a, b) is unique within a step, so this order is total.
-  SortByKind(events);
   previous_.swap(current_);
+  previousSorted_.swap(currentSorted_);
 }
 
 void ContactTracker::Clear() {
   current_.clear();
+  currentSorted_.clear();
   previous_.clear();
+  previousSorted_.clear();
 }
 
 }  // namespace engine::physics

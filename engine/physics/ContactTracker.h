@@ -34,8 +34,10 @@ class ContactTracker {
   using StampOf = std::function<uint32_t(uint32_t index)>;
 
   void BeginStep() { current_.clear(); }
-  // Touches may come in any order; a pair seen twice keeps the union of its points.
-  void Add(const Touch& touch) { current_.push_back(touch); }
+  // Touches may come in any order; a pair seen twice keeps the union of its
+  // points. Returns the stored copy, which the caller may still fill in
+  // until Finish.
+  Touch& Add(const Touch& touch) { return current_.emplace_back(touch); }
   // Replaces `events` with this step's events, sorted by (kind, a, b).
   void Finish(std::vector<ContactEvent>& events, const StampOf& stampOf);
   // Forgets every pair (no exit events follow).
@@ -43,16 +45,27 @@ class ContactTracker {
 
  private:
   void SortAndMerge();
-  void SortByKind(std::vector<ContactEvent>& events);
-  static void Emit(std::vector<ContactEvent>& events, const Touch& t, ContactEvent::Kind kind,
-                   bool withPoints);
+  // Calls visit(touch, kind, withPoints) for each event of the step, in (a, b)
+  // order: the sorted pairs of this step walked beside those of the last.
+  template <class Visit>
+  void Walk(const StampOf& stampOf, Visit&& visit) const;
+  static void Emit(ContactEvent& e, const Touch& t, ContactEvent::Kind kind, bool withPoints);
 
+  // Touches as they were added; `sorted` picks one per pair in (a, b) order,
+  // the one a pair's later touches were merged into.
   std::vector<Touch> current_;
+  std::vector<uint32_t> currentSorted_;
   std::vector<Touch> previous_;
+  std::vector<uint32_t> previousSorted_;
+  // An event of the step before it is placed: the touch it is made from.
+  struct Outcome {
+    const Touch* touch;
+    ContactEvent::Kind kind;
+    bool withPoints;
+  };
   // Scratch kept between steps so that a step allocates nothing once warm.
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, position in current_)
-  std::vector<Touch> merged_;
-  std::vector<ContactEvent> unsorted_;
+  std::vector<Outcome> outcomes_;
 };
 
 }  // namespace engine::physics

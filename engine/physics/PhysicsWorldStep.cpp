@@ -46,7 +46,8 @@ void PhysicsWorld::Impl::GatherContacts() {
 }
 
 void PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals) {
-  Touch t = points;
+  // Filled in where the tracker keeps it: a touch with its points is large.
+  Touch& t = tracker.Add(points);
   if (i > j) {
     std::swap(i, j);
     swapNormals = !swapNormals;
@@ -63,7 +64,6 @@ void PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, const Touch& points, b
   t.stampA = a.contactStamp;
   t.stampB = b.contactStamp;
   t.trigger = a.isTrigger || b.isTrigger;
-  tracker.Add(t);
 }
 
 void PhysicsWorld::Impl::GatherManifolds() {
