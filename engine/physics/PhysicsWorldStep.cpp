@@ -66,15 +66,29 @@ void PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, const Touch& points, b
   t.trigger = a.isTrigger || b.isTrigger;
 }
 
+namespace {
+
+// Manifolds keep points within the breaking distance, and stale ones after
+// separation: only a negative distance is a touch.
+bool HoldsTouch(const btPersistentManifold& manifold) {
+  for (int c = 0; c < manifold.getNumContacts(); ++c) {
+    if (manifold.getContactPoint(c).getDistance() < 0.0f) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::GatherManifolds() {
   const int count = dispatcher.getNumManifolds();
   for (int m = 0; m < count; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    // Most manifolds of a crowd hold no touch: they cost neither a touch
+    // made up nor a look at their bodies.
+    if (!HoldsTouch(*manifold)) continue;
     const int i = manifold->getBody0()->getUserIndex();
     const int j = manifold->getBody1()->getUserIndex();
     if (i < 0 || j < 0) continue;
-    // Manifolds keep points within the breaking distance, and stale ones
-    // after separation: only a negative distance is a touch.
     Touch t;
     for (int c = 0; c < manifold->getNumContacts() && t.pointCount < t.points.size(); ++c) {
       const btManifoldPoint& p = manifold->getContactPoint(c);
@@ -85,7 +99,7 @@ void PhysicsWorld::Impl::GatherManifolds() {
       out.normal = ToGlm(p.m_normalWorldOnB);
       out.separation = p.getDistance();
     }
-    if (t.pointCount > 0) AddTouch(static_cast<uint32_t>(i), static_cast<uint32_t>(j), t, false);
+    AddTouch(static_cast<uint32_t>(i), static_cast<uint32_t>(j), t, false);
   }
 }
 
