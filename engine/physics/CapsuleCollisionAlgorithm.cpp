@@ -17,7 +17,7 @@
 namespace engine::physics {
 namespace {
 
-bool IsBox(const btCollisionObjectWrapper* w) { return w->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE; }
+using Side = CapsuleCollisionAlgorithm::Side;
 
 // A capsule or a sphere as its core and radius.
 struct Core {
@@ -25,19 +25,17 @@ struct Core {
   float radius = 0.0f;
 };
 
-Core CoreOf(const btCollisionObjectWrapper* w) {
+Core CoreOf(const btCollisionObjectWrapper* w, const Side& side) {
   const btTransform& t = w->getWorldTransform();
-  const btCollisionShape* shape = w->getCollisionShape();
-  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+  if (side.sphere) {
     const glm::vec3 centre = ToGlm(t.getOrigin());
-    return {{centre, centre}, static_cast<const btSphereShape*>(shape)->getRadius()};
+    return {{centre, centre}, side.radius};
   }
-  const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-  const btVector3 half = t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
-  return {{ToGlm(t.getOrigin() - half), ToGlm(t.getOrigin() + half)}, capsule->getRadius()};
+  const btVector3 half = t.getBasis().getColumn(side.upAxis) * side.halfHeight;
+  return {{ToGlm(t.getOrigin() - half), ToGlm(t.getOrigin() + half)}, side.radius};
 }
 
-OrientedBox BoxOf(const btCollisionObjectWrapper* w) {
+OrientedBox BoxOf(const btCollisionObjectWrapper* w, const Side& side) {
   const btTransform& t = w->getWorldTransform();
   const btMatrix3x3& basis = t.getBasis();
   OrientedBox box;
@@ -45,19 +43,20 @@ OrientedBox BoxOf(const btCollisionObjectWrapper* w) {
   box.axes = glm::mat3(ToGlm(basis.getColumn(0)), ToGlm(basis.getColumn(1)), ToGlm(basis.getColumn(2)));
   // Bullet keeps a box's corners rounded by its margin inside these extents;
   // the contact here is against the sharp box the collider describes.
-  box.halfExtents = ToGlm(static_cast<const btBoxShape*>(w->getCollisionShape())->getHalfExtentsWithMargin());
+  box.halfExtents = ToGlm(side.halfExtents);
   return box;
 }
 
 // The contact with body1 as B, whatever order the pair came in.
-ShapeContact ContactOf(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1) {
-  if (IsBox(body1)) {
-    const Core a = CoreOf(body0);
-    return CapsuleBoxContact(a.segment, a.radius, BoxOf(body1));
+ShapeContact ContactOf(const btCollisionObjectWrapper* body0, const Side& side0, const btCollisionObjectWrapper* body1,
+                       const Side& side1) {
+  if (side1.box) {
+    const Core a = CoreOf(body0, side0);
+    return CapsuleBoxContact(a.segment, a.radius, BoxOf(body1, side1));
   }
-  const Core b = CoreOf(body1);
-  if (IsBox(body0)) return Swapped(CapsuleBoxContact(b.segment, b.radius, BoxOf(body0)));
-  const Core a = CoreOf(body0);
+  const Core b = CoreOf(body1, side1);
+  if (side0.box) return Swapped(CapsuleBoxContact(b.segment, b.radius, BoxOf(body0, side0)));
+  const Core a = CoreOf(body0, side0);
   return CapsuleCapsuleContact(a.segment, a.radius, b.segment, b.radius);
 }
 
@@ -89,7 +88,8 @@ CapsuleCollisionAlgorithm::~CapsuleCollisionAlgorithm() {
 void CapsuleCollisionAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
                                                  btManifoldResult* resultOut) {
-  const ShapeContact contact = ContactOf(body0, body1);
+  const ShapeContact contact =
+      ContactOf(body0, Read(side0_, body0->getCollisionShape()), body1, Read(side1_, body1->getCollisionShape()));
   const bool inReach = contact.distance < breakingThreshold_;
   // A pair whose boxes overlap but whose shapes stay apart costs no manifold
   // and no visit to one: in a crowd most pairs are like that.
@@ -105,6 +105,29 @@ void CapsuleCollisionAlgorithm::processCollision(const btCollisionObjectWrapper*
   if (!ownsManifold_) return;  // a shared manifold is refreshed by its owner
   resultOut->refreshContactPoints();
   mayHoldPoints_ = manifold_->getNumContacts() > 0;
+}
+
+const CapsuleCollisionAlgorithm::Side& CapsuleCollisionAlgorithm::Read(Side& side, const btCollisionShape* shape) {
+  if (side.shape == shape) return side;
+  side = Side{};
+  side.shape = shape;
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      side.box = true;
+      side.halfExtents = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      break;
+    case SPHERE_SHAPE_PROXYTYPE:
+      side.sphere = true;
+      side.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+      break;
+    default: {
+      const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+      side.upAxis = capsule->getUpAxis();
+      side.radius = capsule->getRadius();
+      side.halfHeight = capsule->getHalfHeight();
+    }
+  }
+  return side;
 }
 
 void CapsuleCollisionAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {

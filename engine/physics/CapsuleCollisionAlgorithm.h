@@ -39,7 +39,25 @@ class CapsuleCollisionAlgorithm : public btActivatingCollisionAlgorithm {
   // dispatcher's use of it. Other pairs keep Bullet's algorithms.
   static void Register(btCollisionDispatcher& dispatcher, CreateFunc& createFunc);
 
+  // What the contact reads of one side's shape. A pair's shapes stay the
+  // same while it lasts (a collider given a new shape enters the world
+  // again, as new pairs), so it is read once instead of from shapes spread
+  // all over memory at every step; the pointer tells a different shape.
+  struct Side {
+    const btCollisionShape* shape = nullptr;
+    bool box = false;
+    bool sphere = false;
+    int upAxis = 1;
+    float radius = 0.0f;             // capsule or sphere
+    float halfHeight = 0.0f;         // capsule
+    btVector3 halfExtents{0, 0, 0};  // box, margin included
+  };
+
  private:
+  static const Side& Read(Side& side, const btCollisionShape* shape);
+
+  Side side0_;
+  Side side1_;
   // Made once the shapes first come within the breaking threshold, kept
   // while the pair lasts.
   btPersistentManifold* manifold_ = nullptr;
