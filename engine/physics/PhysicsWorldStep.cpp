@@ -20,7 +20,10 @@ void PhysicsWorld::Impl::ApplyPendingMoves() {
   for (const BodyId id : pendingMoves) {
     BodySlot* s = Find(id);
     if (!s) continue;
-    const Pose now = PoseOf(*s);
+    // The current pose fills in what was not queued; a body moved and turned
+    // both needs none of it.
+    const bool whole = s->hasMovePosition && s->hasMoveRotation;
+    const Pose now = whole ? Pose{} : PoseOf(*s);
     const glm::quat rotation = s->hasMoveRotation ? s->bullet->moveRotation : now.rotation;
     const glm::vec3 position = s->hasMovePosition ? s->bullet->movePosition : now.position;
     s->moveQueued = s->hasMovePosition = s->hasMoveRotation = false;
