@@ -144,11 +144,15 @@ glm::vec3 MovementAIRigidbodyCustom::DirOnPlane(const glm::vec3& vector, const g
 
 bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
                                            const glm::vec3& planeNormal) const {
+  return SphereCastFrom(CastShape(), dir, hit, dist, layerMask, planeNormal);
+}
+
+bool MovementAIRigidbodyCustom::SphereCastFrom(const Shape& shape, glm::vec3 dir, engine::RaycastHit& hit, float dist,
+                                               int layerMask, const glm::vec3& planeNormal) const {
   dir = Normalized(dir);
-  const Shape shape = CastShape();
   const glm::vec3 origin = shape.centre + planeNormal * kLiftOffPlane - dir * spherecastOffset;
-  const auto found = engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist,
-                                                 static_cast<uint32_t>(layerMask));
+  const auto found =
+      engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist, static_cast<uint32_t>(layerMask));
   if (!found) return false;
   hit = *found;
   hit.distance -= spherecastOffset;
@@ -174,13 +178,16 @@ void MovementAIRigidbodyCustom::CorrectStep() {
   wallNormal = glm::vec3(0);
   movementNormal = kUp;
   body.SetUseGravity(true);
-  if (lookForGround) FollowGround();
-  LimitMovementOnSteepSlopes();
+  // Moves requested below wait for the physics step, so every cast of this
+  // correction starts from the same shape.
+  const Shape shape = CastShape();
+  if (lookForGround) FollowGround(shape);
+  LimitMovementOnSteepSlopes(shape);
 }
 
-void MovementAIRigidbodyCustom::FollowGround() {
+void MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
   engine::RaycastHit hit;
-  if (!SphereCast(kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return;
+  if (!SphereCastFrom(shape, kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return;
   if (!IsWall(hit.normal)) {
     FoundGround(hit.normal, rb3D->Position() + kDown * hit.distance);
     return;
@@ -189,7 +196,8 @@ void MovementAIRigidbodyCustom::FollowGround() {
   const glm::vec3 slide = Normalized(glm::cross(glm::cross(hit.normal, kDown), hit.normal));
   const float remaining = groundFollowDistance - hit.distance;
   engine::RaycastHit below;
-  if (remaining > 0 && SphereCast(slide, below, remaining, groundCheckMask, glm::vec3(0)) && !IsWall(below.normal))
+  if (remaining > 0 && SphereCastFrom(shape, slide, below, remaining, groundCheckMask, glm::vec3(0)) &&
+      !IsWall(below.normal))
     FoundGround(below.normal, rb3D->Position() + slide * below.distance);
   if (hit.distance <= 0.01f) wallNormal = hit.normal;
 }
@@ -203,7 +211,9 @@ void MovementAIRigidbodyCustom::FoundGround(const glm::vec3& normal, const glm::
   body.SetVelocity(DirOnPlane(v, movementNormal) * glm::length(v));
 }
 
-void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() {
+void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() { LimitMovementOnSteepSlopes(CastShape()); }
+
+void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes(const Shape& shape) {
   engine::Rigidbody& body = *rb3D;
   const glm::vec3 startVelocity = body.Velocity();
   if (IsNonZero(wallNormal) && IsMovingInto(startVelocity, wallNormal)) {
@@ -218,10 +228,10 @@ void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() {
     const float distance = glm::length(v) * engine::Time::DeltaTime();
     if (SteeringDebug::Enabled()) {
       ++countDebug;
-      SteeringDebug::Ray(ColliderPosition() + kUp * (static_cast<float>(countDebug) * 0.05f), dir, kPassColors[pass]);
+      SteeringDebug::Ray(shape.centre + kUp * (static_cast<float>(countDebug) * 0.05f), dir, kPassColors[pass]);
     }
     engine::RaycastHit hit;
-    if (!SphereCast(dir, hit, distance, groundCheckMask, movementNormal)) return;
+    if (!SphereCastFrom(shape, dir, hit, distance, groundCheckMask, movementNormal)) return;
     if (!IsWall(hit.normal) || !IsMovingInto(dir, hit.normal)) return;
     // Up to the wall, never backwards out of it.
     body.MovePosition(body.Position() + dir * std::max(0.0f, hit.distance));
@@ -237,7 +247,8 @@ void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() {
   }
 }
 
-glm::vec3 MovementAIRigidbodyCustom::LimitVelocityOnWall(const glm::vec3& velocity, const glm::vec3& planeNormal) const {
+glm::vec3 MovementAIRigidbodyCustom::LimitVelocityOnWall(const glm::vec3& velocity,
+                                                         const glm::vec3& planeNormal) const {
   const engine::Rigidbody& body = *rb3D;
   const glm::vec3& n = planeNormal;
   const glm::vec3 along = glm::cross(n, kDown);
