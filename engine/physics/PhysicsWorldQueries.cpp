@@ -152,6 +152,7 @@ CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
 }
 
 void PhysicsWorld::Impl::RefreshCastGrids() const {
+  if (castStaticsStale || castMoversStale) ++castGridsBuilt;
   if (castStaticsStale) {
     castStatics.Clear();
     for (const BodySlot& s : slots) {
@@ -205,10 +206,42 @@ void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, co
   ForEachInRegion(CastRegion(origin, radius, dir, length), filter, fn);
 }
 
+template <class Fn>
+void PhysicsWorld::Impl::ForEachNear(const Aabb& region, const QueryFilter& filter, Fn&& fn) const {
+  // Covers the next casts of a unit walking at up to about 5 m/s at 50
+  // steps a second: they start a few centimetres from this one.
+  constexpr float kNeighbourhoodMargin = 0.1f;
+  RefreshCastGrids();
+  QueryFilter live = filter;
+  if (!live.ignoreBody.IsNull() && !Find(live.ignoreBody)) live.ignoreBody = {};  // gone: nothing to skip
+  CastNeighbourhood& n = castNeighbourhood;
+  const bool covered = n.gathered && n.grids == castGridsBuilt && n.filter.layerMask == live.layerMask &&
+                       n.filter.hitTriggers == live.hitTriggers && n.filter.ignoreBody == live.ignoreBody &&
+                       glm::all(glm::lessThanEqual(n.reach.min, region.min)) &&
+                       glm::all(glm::lessThanEqual(region.max, n.reach.max));
+  if (covered) {
+    for (const CastEntry* entry : n.entries) {
+      if (entry->bounds.Overlaps(region)) fn(*entry);
+    }
+    return;
+  }
+  n.reach = region.Expanded(kNeighbourhoodMargin);
+  n.filter = live;
+  n.grids = castGridsBuilt;
+  n.gathered = true;
+  n.entries.clear();
+  // The grids hand their entries over in one fixed order, whatever the
+  // region, so the region's own come in the order of its own walk.
+  ForEachInRegion(n.reach, live, [&](const CastEntry& entry) {
+    n.entries.push_back(&entry);
+    if (entry.bounds.Overlaps(region)) fn(entry);
+  });
+}
+
 std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius, const glm::vec3& dir,
                                                            float length, const QueryFilter& filter) const {
   NearestHit nearest(length);
-  ForEachOnCast(origin, radius, dir, length, filter, [&](const CastEntry& entry) {
+  ForEachNear(CastRegion(origin, radius, dir, length), filter, [&](const CastEntry& entry) {
     nearest.Offer([&] { return CastBody(entry, origin, radius, dir, nearest.Limit()); }, entry.slot);
   });
   std::optional<RayHit> out;
