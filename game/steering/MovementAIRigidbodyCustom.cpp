@@ -83,12 +83,13 @@ MovementAIRigidbodyCustom::Shape MovementAIRigidbodyCustom::CastShape() const {
     radius = capsule->radius;
   }
   const glm::vec3 position = body.Position();
-  if (!c) return {position, -1};  // no collider to read: the body's origin stands in
+  if (!c) return {position, -1, position};  // no collider to read: the body's origin stands in
   // The transform may lag behind the body until the step writes it back;
   // the offset of the centre from the origin is the same either way.
   const engine::Transform& t = body.transform();
   const glm::vec3 scale = t.LocalScale();
-  return {t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius};
+  return {t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius,
+          position};
 }
 
 glm::vec3 MovementAIRigidbodyCustom::Position() const { return ConvertVector(rb3D->Position()); }
@@ -189,7 +190,7 @@ void MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
   engine::RaycastHit hit;
   if (!SphereCastFrom(shape, kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return;
   if (!IsWall(hit.normal)) {
-    FoundGround(hit.normal, rb3D->Position() + kDown * hit.distance);
+    FoundGround(hit.normal, shape.position + kDown * hit.distance);
     return;
   }
   // Standing on something too steep: look for ground further down its slope.
@@ -198,7 +199,7 @@ void MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
   engine::RaycastHit below;
   if (remaining > 0 && SphereCastFrom(shape, slide, below, remaining, groundCheckMask, glm::vec3(0)) &&
       !IsWall(below.normal))
-    FoundGround(below.normal, rb3D->Position() + slide * below.distance);
+    FoundGround(below.normal, shape.position + slide * below.distance);
   if (hit.distance <= 0.01f) wallNormal = hit.normal;
 }
 
@@ -234,7 +235,7 @@ void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes(const Shape& shape) {
     if (!SphereCastFrom(shape, dir, hit, distance, groundCheckMask, movementNormal)) return;
     if (!IsWall(hit.normal) || !IsMovingInto(dir, hit.normal)) return;
     // Up to the wall, never backwards out of it.
-    body.MovePosition(body.Position() + dir * std::max(0.0f, hit.distance));
+    body.MovePosition(shape.position + dir * std::max(0.0f, hit.distance));
     const glm::vec3 along = LimitVelocityOnWall(body.Velocity(), hit.normal);
     const glm::vec3 fromStart = LimitVelocityOnWall(startVelocity, hit.normal);
     if (IsNonZero(wallNormal) && (IsMovingInto(along, wallNormal) || IsMovingInto(fromStart, wallNormal))) {

@@ -123,10 +123,12 @@ class MovementAIRigidbodyCustom : public engine::Component {
   const engine::Handle<engine::CapsuleCollider>& CapsuleColliderRef() const { return col3DCapsule; }
 
  private:
-  // Where the casts start and how wide they are: ColliderPosition and Radius.
+  // Where the casts start and how wide they are: ColliderPosition and Radius,
+  // and the body's position they were read at.
   struct Shape {
     glm::vec3 centre;
     float radius;
+    glm::vec3 position;
   };
   Shape CastShape() const;
   // SphereCast from a shape read beforehand: the body does not move within
