@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "engine/physics/OrientedBox.h"
@@ -111,6 +112,42 @@ TEST(ScaledShape, RoundSweepsMatchBruteForce) {
   EXPECT_GT(hits, 80);
 }
 
+// A sphere of 0.5 swept at a ball of 0.5 (reach 1): the cases at the edge of
+// reach, of the touch band at the start, and of the cast's length.
+TEST(ScaledShape, BallSweepsDecideAtTheEdges) {
+  WorldShape ball;
+  ball.type = ShapeType::Sphere;
+  ball.radius = 0.5f;
+  struct Case {
+    const char* name;
+    glm::vec3 origin;
+    glm::vec3 dir;
+    float length;
+    std::optional<float> distance;
+  };
+  const Case cases[] = {
+      {"grazing inside reach", {-3, 0.999f, 0}, {1, 0, 0}, 5, 3.0f - std::sqrt(1.0f - 0.999f * 0.999f)},
+      {"grazing outside reach", {-3, 1.001f, 0}, {1, 0, 0}, 5, std::nullopt},
+      {"clear by a hair, moving in", {-1.0003f, 0, 0}, {1, 0, 0}, 5, 0.0003f},
+      {"touching, moving in", {-1.00005f, 0, 0}, {1, 0, 0}, 5, 0.0f},
+      {"touching, moving away", {-1.00005f, 0, 0}, {-1, 0, 0}, 5, std::nullopt},
+      {"touching, moving along", {-1.00005f, 0, 0}, {0, 1, 0}, 5, std::nullopt},
+      {"far, moving away", {-3, 0, 0}, {-1, 0, 0}, 5, std::nullopt},
+      {"beside, moving across", {1.0002f, 0, 0}, {0, 0, 1}, 5, std::nullopt},
+      {"starting inside", {-0.5f, 0, 0}, {1, 0, 0}, 5, std::nullopt},
+      {"short of it", {-3, 0, 0}, {1, 0, 0}, 1.99f, std::nullopt},
+      {"just reaching it", {-3, 0, 0}, {1, 0, 0}, 2.01f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    const auto hit = SweepSphere(ball, c.origin, 0.5f, c.dir, c.length);
+    ASSERT_EQ(hit.has_value(), c.distance.has_value()) << c.name;
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, *c.distance, 1e-4f) << c.name;
+    EXPECT_NEAR(glm::length(hit->point), 0.5f, 1e-4f) << c.name;
+    EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.origin + c.dir * hit->distance)), 1.0f, 1e-4f) << c.name;
+  }
+}
+
 struct SatCase {
   const char* name;
   glm::vec3 offset;
@@ -131,16 +168,15 @@ TEST_P(BoxBox, SeparatingAxesDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxBox,
-    ::testing::Values(
-        SatCase{"Inside", {0.2f, 0.1f, 0}, {0, 0, 0}, true},
-        SatCase{"FaceOverlap", {0.6f, 0, 0}, {0, 0, 0}, true},
-        SatCase{"JustApart", {0.625f, 0, 0}, {0, 0, 0}, false},
-        // Yawed 45: a diamond whose tip reaches 0.17; its bounds reach the cube first.
-        SatCase{"DiamondTipIn", {0.66f, 0, 0}, {0, 45, 0}, true},
-        SatCase{"DiamondCornerOfBounds", {0.62f, 0, 0.62f}, {0, 45, 0}, false},
-        // Rolled about z beside the top edge: one way its end dips into the top face.
-        SatCase{"TiltedDipsIn", {0.55f, 0.56f, 0}, {0, 0, 30}, true},
-        SatCase{"TiltedClears", {0.55f, 0.56f, 0}, {0, 0, -30}, false}),
+    ::testing::Values(SatCase{"Inside", {0.2f, 0.1f, 0}, {0, 0, 0}, true},
+                      SatCase{"FaceOverlap", {0.6f, 0, 0}, {0, 0, 0}, true},
+                      SatCase{"JustApart", {0.625f, 0, 0}, {0, 0, 0}, false},
+                      // Yawed 45: a diamond whose tip reaches 0.17; its bounds reach the cube first.
+                      SatCase{"DiamondTipIn", {0.66f, 0, 0}, {0, 45, 0}, true},
+                      SatCase{"DiamondCornerOfBounds", {0.62f, 0, 0.62f}, {0, 45, 0}, false},
+                      // Rolled about z beside the top edge: one way its end dips into the top face.
+                      SatCase{"TiltedDipsIn", {0.55f, 0.56f, 0}, {0, 0, 30}, true},
+                      SatCase{"TiltedClears", {0.55f, 0.56f, 0}, {0, 0, -30}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(OrientedBox, RayHitsFacesFromOutsideOnly) {
@@ -199,7 +235,7 @@ TEST(ScaledShape, LossyScaleFollowsTheColliderRules) {
   EXPECT_EQ(box.center, glm::vec3(2, -3, 0.5f));
   EXPECT_EQ(ScaleShape(ShapeDesc::Sphere(0.5f), scale).radius, 1.5f);
   const ScaledShape capsule = ScaleShape(ShapeDesc::Capsule(0.5f, 2, 1), scale);
-  EXPECT_EQ(capsule.radius, 1.0f);            // larger of x and z
+  EXPECT_EQ(capsule.radius, 1.0f);              // larger of x and z
   EXPECT_EQ(capsule.halfSegment, 3.0f - 1.0f);  // half of 2 * 3, minus the cap
   EXPECT_EQ(ScaleShape(ShapeDesc::Capsule(0.5f, 0.5f, 1), glm::vec3(1)).halfSegment, 0.0f);
 }
