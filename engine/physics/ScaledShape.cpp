@@ -54,13 +54,7 @@ std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const 
   const glm::vec3 m = origin - c;
   // Heading away from the centre: outside, the entry test fails; touching,
   // the move does not go into the ball; inside, nothing counts anyway.
-  const float b = glm::dot(m, direction);
-  if (b > 0.0f) return std::nullopt;
-  // Clear of the ball at the start (by more than rounding could hide) and on
-  // a line that misses it: EntryIntoSphere's own test, without the root.
-  const float mm = glm::dot(m, m);
-  const float clear = reach + kCastTouchSlop;
-  if (mm > clear * clear * (1.0f + 1e-5f) && b * b - (mm - reach * reach) < 0.0f) return std::nullopt;
+  if (glm::dot(m, direction) > 0.0f) return std::nullopt;
   const float startDistance = glm::distance(origin, c);
   if (startDistance < reach - kCastInsideSlop) return std::nullopt;
   float t = 0.0f;
