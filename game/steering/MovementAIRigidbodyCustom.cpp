@@ -178,29 +178,32 @@ void MovementAIRigidbodyCustom::CorrectStep() {
   const bool lookForGround = !body.useGravity || body.Velocity().y <= 0;
   wallNormal = glm::vec3(0);
   movementNormal = kUp;
-  body.SetUseGravity(true);
   // Moves requested below wait for the physics step, so every cast of this
   // correction starts from the same shape.
   const Shape shape = CastShape();
-  if (lookForGround) FollowGround(shape);
+  // Airborne unless ground is found. Nothing before FoundGround reads the
+  // flag, so switching gravity on only when no ground was found ends the
+  // same as switching it on first and off there, at half the calls.
+  if (!lookForGround || !FollowGround(shape)) body.SetUseGravity(true);
   LimitMovementOnSteepSlopes(shape);
 }
 
-void MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
+bool MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
   engine::RaycastHit hit;
-  if (!SphereCastFrom(shape, kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return;
+  if (!SphereCastFrom(shape, kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return false;
   if (!IsWall(hit.normal)) {
     FoundGround(hit.normal, shape.position + kDown * hit.distance);
-    return;
+    return true;
   }
   // Standing on something too steep: look for ground further down its slope.
   const glm::vec3 slide = Normalized(glm::cross(glm::cross(hit.normal, kDown), hit.normal));
   const float remaining = groundFollowDistance - hit.distance;
   engine::RaycastHit below;
-  if (remaining > 0 && SphereCastFrom(shape, slide, below, remaining, groundCheckMask, glm::vec3(0)) &&
-      !IsWall(below.normal))
-    FoundGround(below.normal, shape.position + slide * below.distance);
+  const bool found = remaining > 0 && SphereCastFrom(shape, slide, below, remaining, groundCheckMask, glm::vec3(0)) &&
+                     !IsWall(below.normal);
+  if (found) FoundGround(below.normal, shape.position + slide * below.distance);
   if (hit.distance <= 0.01f) wallNormal = hit.normal;
+  return found;
 }
 
 void MovementAIRigidbodyCustom::FoundGround(const glm::vec3& normal, const glm::vec3& newPos) {

@@ -136,7 +136,8 @@ class MovementAIRigidbodyCustom : public engine::Component {
   bool SphereCastFrom(const Shape& shape, glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
                       const glm::vec3& planeNormal) const;
   void CorrectStep();
-  void FollowGround(const Shape& shape);
+  // Whether ground was found and the unit put on it (FoundGround).
+  bool FollowGround(const Shape& shape);
   void LimitMovementOnSteepSlopes(const Shape& shape);
   engine::Routine DebugDraw();
 
