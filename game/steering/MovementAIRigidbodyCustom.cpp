@@ -220,14 +220,17 @@ void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() { LimitMovementOnSt
 void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes(const Shape& shape) {
   engine::Rigidbody& body = *rb3D;
   const glm::vec3 startVelocity = body.Velocity();
+  // The body's velocity, read again only after it was set: a body that is
+  // not dynamic keeps its own, so a set value is read back, never assumed.
+  glm::vec3 v = startVelocity;
   if (IsNonZero(wallNormal) && IsMovingInto(startVelocity, wallNormal)) {
     body.SetVelocity(LimitVelocityOnWall(startVelocity, wallNormal));
+    v = body.Velocity();
   } else {
     wallNormal = glm::vec3(0);
   }
   static constexpr engine::Color kPassColors[2] = {{0.953f, 0.898f, 0.961f, 1}, {0.612f, 0.153f, 0.69f, 1}};
   for (int pass = 0; pass < 2; ++pass) {
-    const glm::vec3 v = body.Velocity();
     const glm::vec3 dir = Normalized(v);
     const float distance = glm::length(v) * engine::Time::DeltaTime();
     if (SteeringDebug::Enabled()) {
@@ -239,15 +242,16 @@ void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes(const Shape& shape) {
     if (!IsWall(hit.normal) || !IsMovingInto(dir, hit.normal)) return;
     // Up to the wall, never backwards out of it.
     body.MovePosition(shape.position + dir * std::max(0.0f, hit.distance));
-    const glm::vec3 along = LimitVelocityOnWall(body.Velocity(), hit.normal);
+    const glm::vec3 along = LimitVelocityOnWall(v, hit.normal);
     const glm::vec3 fromStart = LimitVelocityOnWall(startVelocity, hit.normal);
     if (IsNonZero(wallNormal) && (IsMovingInto(along, wallNormal) || IsMovingInto(fromStart, wallNormal))) {
       // Wedged: sliding along this wall would push into the one already touched.
-      body.SetVelocity({0, body.useGravity ? body.Velocity().y : 0, 0});
+      body.SetVelocity({0, body.useGravity ? v.y : 0, 0});
       return;
     }
     body.SetVelocity(along);
     wallNormal = hit.normal;
+    if (pass == 0) v = body.Velocity();
   }
 }
 
