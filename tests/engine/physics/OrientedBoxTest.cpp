@@ -168,15 +168,16 @@ TEST_P(BoxBox, SeparatingAxesDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxBox,
-    ::testing::Values(SatCase{"Inside", {0.2f, 0.1f, 0}, {0, 0, 0}, true},
-                      SatCase{"FaceOverlap", {0.6f, 0, 0}, {0, 0, 0}, true},
-                      SatCase{"JustApart", {0.625f, 0, 0}, {0, 0, 0}, false},
-                      // Yawed 45: a diamond whose tip reaches 0.17; its bounds reach the cube first.
-                      SatCase{"DiamondTipIn", {0.66f, 0, 0}, {0, 45, 0}, true},
-                      SatCase{"DiamondCornerOfBounds", {0.62f, 0, 0.62f}, {0, 45, 0}, false},
-                      // Rolled about z beside the top edge: one way its end dips into the top face.
-                      SatCase{"TiltedDipsIn", {0.55f, 0.56f, 0}, {0, 0, 30}, true},
-                      SatCase{"TiltedClears", {0.55f, 0.56f, 0}, {0, 0, -30}, false}),
+    ::testing::Values(
+        SatCase{"Inside", {0.2f, 0.1f, 0}, {0, 0, 0}, true},
+        SatCase{"FaceOverlap", {0.6f, 0, 0}, {0, 0, 0}, true},
+        SatCase{"JustApart", {0.625f, 0, 0}, {0, 0, 0}, false},
+        // Yawed 45: a diamond whose tip reaches 0.17; its bounds reach the cube first.
+        SatCase{"DiamondTipIn", {0.66f, 0, 0}, {0, 45, 0}, true},
+        SatCase{"DiamondCornerOfBounds", {0.62f, 0, 0.62f}, {0, 45, 0}, false},
+        // Rolled about z beside the top edge: one way its end dips into the top face.
+        SatCase{"TiltedDipsIn", {0.55f, 0.56f, 0}, {0, 0, 30}, true},
+        SatCase{"TiltedClears", {0.55f, 0.56f, 0}, {0, 0, -30}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(OrientedBox, RayHitsFacesFromOutsideOnly) {
@@ -235,7 +236,7 @@ TEST(ScaledShape, LossyScaleFollowsTheColliderRules) {
   EXPECT_EQ(box.center, glm::vec3(2, -3, 0.5f));
   EXPECT_EQ(ScaleShape(ShapeDesc::Sphere(0.5f), scale).radius, 1.5f);
   const ScaledShape capsule = ScaleShape(ShapeDesc::Capsule(0.5f, 2, 1), scale);
-  EXPECT_EQ(capsule.radius, 1.0f);              // larger of x and z
+  EXPECT_EQ(capsule.radius, 1.0f);            // larger of x and z
   EXPECT_EQ(capsule.halfSegment, 3.0f - 1.0f);  // half of 2 * 3, minus the cap
   EXPECT_EQ(ScaleShape(ShapeDesc::Capsule(0.5f, 0.5f, 1), glm::vec3(1)).halfSegment, 0.0f);
 }
