@@ -13,16 +13,11 @@ namespace {
 // gives exact minima and first crossings without iterating.
 class MovingPointDistance {
  public:
-  MovingPointDistance(const glm::vec3& p, const glm::vec3& d, const glm::vec3& h, float t0, float t1)
+  MovingPointDistance(const glm::vec3& p, const glm::vec3& d, const glm::vec3& h, float t0,
+                      float t1)
       : p_(p), d_(d), h_(h) {
     breaks_[count_++] = t0;
-    const bool finite = std::isfinite(t0) && std::isfinite(t1);
     for (int i = 0; i < 3; ++i) {
-      // An axis the point never moves along, inside its slab, adds nothing
-      // anywhere on a finite range (a sweep straight down onto a floor has
-      // one axis left): the sums skip it.
-      if (finite && d[i] == 0.0f && std::abs(p[i]) <= h[i]) continue;
-      axes_[axisCount_++] = i;
       if (d[i] == 0.0f) continue;
       AddBreak((-h[i] - p[i]) / d[i], t0, t1);
       AddBreak((h[i] - p[i]) / d[i], t0, t1);
@@ -63,8 +58,7 @@ class MovingPointDistance {
 
   float Value(float t) const {
     float sum = 0.0f;
-    for (int k = 0; k < axisCount_; ++k) {
-      const int i = axes_[k];
+    for (int i = 0; i < 3; ++i) {
       const float x = p_[i] + d_[i] * t;
       const float excess = std::abs(x) - h_[i];
       if (excess > 0.0f) sum += excess * excess;
@@ -85,8 +79,7 @@ class MovingPointDistance {
   Piece PieceAt(float ta, float tb) const {
     const float mid = 0.5f * (ta + tb);
     Piece q;
-    for (int k = 0; k < axisCount_; ++k) {
-      const int i = axes_[k];
+    for (int i = 0; i < 3; ++i) {
       const float x = p_[i] + d_[i] * mid;
       if (std::abs(x) <= h_[i]) continue;
       const float face = x > 0.0f ? h_[i] : -h_[i];
@@ -101,8 +94,6 @@ class MovingPointDistance {
   glm::vec3 p_, d_, h_;
   std::array<float, 8> breaks_{};
   int count_ = 0;
-  std::array<int, 3> axes_{};  // the axes that may add to the distance, in order
-  int axisCount_ = 0;
 };
 
 glm::vec3 Clamp(const glm::vec3& p, const glm::vec3& h) { return glm::clamp(p, -h, h); }
@@ -203,12 +194,13 @@ float DistanceSq(const OrientedBox& box, const glm::vec3& point) {
 }
 
 float SegmentDistanceSq(const OrientedBox& box, const glm::vec3& p0, const glm::vec3& p1) {
-  const MovingPointDistance f(box.ToLocal(p0), box.DirectionToLocal(p1 - p0), box.halfExtents, 0.0f, 1.0f);
+  const MovingPointDistance f(box.ToLocal(p0), box.DirectionToLocal(p1 - p0), box.halfExtents,
+                              0.0f, 1.0f);
   return f.MinOverRange();
 }
 
-std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction,
-                                  float maxDistance) {
+std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origin,
+                                  const glm::vec3& direction, float maxDistance) {
   const glm::vec3 o = box.ToLocal(origin);
   const glm::vec3 d = box.DirectionToLocal(direction);
   const glm::vec3& h = box.halfExtents;
@@ -252,7 +244,8 @@ std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& or
     return std::nullopt;
   }
   const MovingPointDistance f(o, d, box.halfExtents, 0.0f, maxDistance);
-  const std::optional<float> t = start <= outer * outer ? std::optional<float>(0.0f) : f.FirstWithin(r2);
+  const std::optional<float> t =
+      start <= outer * outer ? std::optional<float>(0.0f) : f.FirstWithin(r2);
   if (!t) return std::nullopt;
   const glm::vec3 centre = o + d * *t;
   const glm::vec3 contact = Clamp(centre, box.halfExtents);
