@@ -54,14 +54,16 @@ std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const 
   const glm::vec3 m = origin - c;
   // Heading away from the centre: outside, the entry test fails; touching,
   // the move does not go into the ball; inside, nothing counts anyway.
-  if (glm::dot(m, direction) > 0.0f) return std::nullopt;
+  const float b = glm::dot(m, direction);
+  if (b > 0.0f) return std::nullopt;
   const float startDistance = glm::distance(origin, c);
   if (startDistance < reach - kCastInsideSlop) return std::nullopt;
   float t = 0.0f;
   if (startDistance > reach + kCastTouchSlop) {
-    const std::optional<float> entry = EntryIntoSphere(origin, direction, c, reach);
-    if (!entry) return std::nullopt;
-    t = *entry;
+    // EntryIntoSphere, with m and b already at hand.
+    const float disc = b * b - (glm::dot(m, m) - reach * reach);
+    if (disc < 0.0f) return std::nullopt;
+    t = std::max(0.0f, -b - std::sqrt(disc));
   }
   if (t > maxDistance) return std::nullopt;
   const glm::vec3 away = origin + direction * t - c;
