@@ -133,6 +133,7 @@ struct PhysicsWorld::Impl {
   mutable CastGrid castMovers;
   mutable bool castStaticsStale = true;
   mutable bool castMoversStale = true;
+  mutable uint64_t castGridsBuilt = 0;  // counts the rebuilds of either grid
 
   BodySlot* Find(BodyId id);
   const BodySlot* Find(BodyId id) const;
@@ -200,6 +201,23 @@ struct PhysicsWorld::Impl {
   // The bodies a fan of casts may reach (CastFan), gathered once for all
   // its legs; kept to spare the allocations.
   mutable std::vector<const CastEntry*> fanCandidates;
+  // The bodies the filter accepts around the last single cast, gathered for
+  // its bounds grown by a margin. A walking unit casts for ground and then
+  // along its velocity from nearly the same place, so its later casts read
+  // this short list instead of the grids. Good while the grids are not
+  // rebuilt and the filter is the same.
+  struct CastNeighbourhood {
+    Aabb reach;
+    QueryFilter filter;  // with a vanished ignoreBody already dropped
+    uint64_t grids = 0;  // castGridsBuilt at the gathering
+    bool gathered = false;
+    std::vector<const CastEntry*> entries;
+  };
+  mutable CastNeighbourhood castNeighbourhood;
+  // ForEachInRegion through the neighbourhood, gathered anew unless the
+  // last one covers the region; the same entries in the same order.
+  template <class Fn>
+  void ForEachNear(const Aabb& region, const QueryFilter& filter, Fn&& fn) const;
 
   // Sorted, unique slot indices to handles, without the filter's ignored body.
   void ToIds(std::vector<int>& indices, const QueryFilter& filter, std::vector<BodyId>& out) const;

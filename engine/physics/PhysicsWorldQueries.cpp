@@ -2,6 +2,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <new>
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/BulletQueries.h"
@@ -66,8 +67,7 @@ constexpr float kCastBoundsMargin = 0.01f;
 
 // Bullet's own cast for meshes, which have no exact test of ours; `length`
 // may be shorter than the query's when a nearer hit is already known.
-std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObject& object,
-                                   const Cast& c) {
+std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObject& object, const Cast& c) {
   const btVector3 from = ToBt(c.origin);
   const btVector3 to = ToBt(c.origin + c.dir * c.length);
   if (StartsInside(world, object, from, c.radius)) return std::nullopt;
@@ -78,13 +78,12 @@ std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObj
   if (c.radius > 0.0f) {
     btSphereShape sphere(c.radius);
     SweepQuery query;
-    btCollisionWorld::objectQuerySingle(&sphere, start, end, obj, obj->getCollisionShape(),
-                                        obj->getWorldTransform(), query, 0.0f);
+    btCollisionWorld::objectQuerySingle(&sphere, start, end, obj, obj->getCollisionShape(), obj->getWorldTransform(),
+                                        query, 0.0f);
     h = query.Best();
   } else {
     RayQuery query(from, to);
-    btCollisionWorld::rayTestSingle(start, end, obj, obj->getCollisionShape(),
-                                    obj->getWorldTransform(), query);
+    btCollisionWorld::rayTestSingle(start, end, obj, obj->getCollisionShape(), obj->getWorldTransform(), query);
     h = query.Best();
   }
   if (!h.object) return std::nullopt;
@@ -93,32 +92,45 @@ std::optional<BoxCastHit> CastMesh(btCollisionWorld& world, const btCollisionObj
 
 // Keeps the nearest of the hits offered; of equal distances the lowest
 // slot's, so that the answer never depends on the order of the offers.
-// Plain values, the hit made once at the end: rewriting an optional hit for
-// every nearer body costs more than the test that found it.
+// Each cast writes its hit straight into one of two buffers and the nearest
+// is kept by pointer: copying a hit just written, then reading it back in
+// wider pieces than it was written in, stalls on every candidate.
 class NearestHit {
  public:
-  explicit NearestHit(float length) : limit_(length) {}
+  explicit NearestHit(float length) : length_(length) {}
   // How far a hit may lie and still count.
-  float Limit() const { return limit_; }
-  void Offer(const std::optional<BoxCastHit>& hit, uint32_t slot) {
+  float Limit() const { return best_ ? best_->distance : length_; }
+  // cast() gives a std::optional<BoxCastHit>.
+  template <class Cast>
+  void Offer(Cast&& cast, uint32_t slot) {
+    // Placement new from the call itself: the hit is made in the buffer.
+    std::optional<BoxCastHit>& hit = *::new (&buffers_[next_]) std::optional<BoxCastHit>(cast());
     if (!hit) return;
-    if (!found_ || hit->distance < best_.distance || (hit->distance == best_.distance && slot < slot_)) {
-      best_ = *hit;
+    if (!best_ || hit->distance < best_->distance || (hit->distance == best_->distance && slot < slot_)) {
+      best_ = &*hit;
       slot_ = slot;
-      found_ = true;
-      limit_ = hit->distance;
+      next_ ^= 1;
     }
   }
-  bool Found() const { return found_; }
+  const BoxCastHit* Best() const { return best_; }
   uint32_t Slot() const { return slot_; }
-  const BoxCastHit& Best() const { return best_; }
 
  private:
-  BoxCastHit best_;
+  std::optional<BoxCastHit> buffers_[2];
+  const BoxCastHit* best_ = nullptr;
   uint32_t slot_ = 0;
-  float limit_;
-  bool found_ = false;
+  uint32_t next_ = 0;
+  float length_;
 };
+
+// Fills an answer field by field, for the same reason.
+void Fill(RayHit& out, BodyId body, uint64_t userData, const BoxCastHit& hit) {
+  out.body = body;
+  out.userData = userData;
+  out.point = hit.point;
+  out.normal = hit.normal;
+  out.distance = hit.distance;
+}
 
 }  // namespace
 
@@ -140,6 +152,7 @@ CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
 }
 
 void PhysicsWorld::Impl::RefreshCastGrids() const {
+  if (castStaticsStale || castMoversStale) ++castGridsBuilt;
   if (castStaticsStale) {
     castStatics.Clear();
     for (const BodySlot& s : slots) {
@@ -166,9 +179,8 @@ bool PhysicsWorld::Impl::Accepts(const CastEntry& entry, const QueryFilter& filt
   return entry.slot != filter.ignoreBody.index;
 }
 
-std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, const glm::vec3& origin,
-                                                       float radius, const glm::vec3& dir,
-                                                       float length) const {
+std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, const glm::vec3& origin, float radius,
+                                                       const glm::vec3& dir, float length) const {
   if (entry.shape.type == ShapeType::Mesh) {
     return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *slots[entry.slot].Object(),
                     {origin, dir, length, radius});
@@ -189,38 +201,72 @@ void PhysicsWorld::Impl::ForEachInRegion(const Aabb& region, const QueryFilter& 
 }
 
 template <class Fn>
-void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir,
-                                       float length, const QueryFilter& filter, Fn&& fn) const {
+void PhysicsWorld::Impl::ForEachOnCast(const glm::vec3& origin, float radius, const glm::vec3& dir, float length,
+                                       const QueryFilter& filter, Fn&& fn) const {
   ForEachInRegion(CastRegion(origin, radius, dir, length), filter, fn);
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius,
-                                                           const glm::vec3& dir, float length,
-                                                           const QueryFilter& filter) const {
-  NearestHit nearest(length);
-  ForEachOnCast(origin, radius, dir, length, filter, [&](const CastEntry& entry) {
-    nearest.Offer(CastBody(entry, origin, radius, dir, nearest.Limit()), entry.slot);
+template <class Fn>
+void PhysicsWorld::Impl::ForEachNear(const Aabb& region, const QueryFilter& filter, Fn&& fn) const {
+  // Covers the next casts of a unit walking at up to about 5 m/s at 50
+  // steps a second: they start a few centimetres from this one.
+  constexpr float kNeighbourhoodMargin = 0.1f;
+  RefreshCastGrids();
+  QueryFilter live = filter;
+  if (!live.ignoreBody.IsNull() && !Find(live.ignoreBody)) live.ignoreBody = {};  // gone: nothing to skip
+  CastNeighbourhood& n = castNeighbourhood;
+  const bool covered = n.gathered && n.grids == castGridsBuilt && n.filter.layerMask == live.layerMask &&
+                       n.filter.hitTriggers == live.hitTriggers && n.filter.ignoreBody == live.ignoreBody &&
+                       glm::all(glm::lessThanEqual(n.reach.min, region.min)) &&
+                       glm::all(glm::lessThanEqual(region.max, n.reach.max));
+  if (covered) {
+    for (const CastEntry* entry : n.entries) {
+      if (entry->bounds.Overlaps(region)) fn(*entry);
+    }
+    return;
+  }
+  n.reach = region.Expanded(kNeighbourhoodMargin);
+  n.filter = live;
+  n.grids = castGridsBuilt;
+  n.gathered = true;
+  n.entries.clear();
+  // The grids hand their entries over in one fixed order, whatever the
+  // region, so the region's own come in the order of its own walk.
+  ForEachInRegion(n.reach, live, [&](const CastEntry& entry) {
+    n.entries.push_back(&entry);
+    if (entry.bounds.Overlaps(region)) fn(entry);
   });
-  if (!nearest.Found()) return std::nullopt;
-  return MakeHit(nearest.Slot(), nearest.Best().point, nearest.Best().normal, nearest.Best().distance);
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius, const glm::vec3& dir,
+                                                           float length, const QueryFilter& filter) const {
+  NearestHit nearest(length);
+  ForEachNear(CastRegion(origin, radius, dir, length), filter, [&](const CastEntry& entry) {
+    nearest.Offer([&] { return CastBody(entry, origin, radius, dir, nearest.Limit()); }, entry.slot);
+  });
+  std::optional<RayHit> out;
+  if (nearest.Best()) Fill(out.emplace(), IdOf(nearest.Slot()), slots[nearest.Slot()].userData, *nearest.Best());
+  return out;
 }
 
 std::optional<RayHit> PhysicsWorld::Impl::NearestAmong(const std::vector<const CastEntry*>& entries,
-                                                       const glm::vec3& origin, float radius,
-                                                       const glm::vec3& dir, float length) const {
+                                                       const glm::vec3& origin, float radius, const glm::vec3& dir,
+                                                       float length) const {
   const Aabb region = CastRegion(origin, radius, dir, length);
   NearestHit nearest(length);
   for (const CastEntry* entry : entries) {
     // What ForEachOnCast would not have handed over for this cast alone.
     if (!entry->bounds.Overlaps(region)) continue;
-    nearest.Offer(CastBody(*entry, origin, radius, dir, nearest.Limit()), entry->slot);
+    nearest.Offer([&] { return CastBody(*entry, origin, radius, dir, nearest.Limit()); }, entry->slot);
   }
-  if (!nearest.Found()) return std::nullopt;
-  return MakeHit(nearest.Slot(), nearest.Best().point, nearest.Best().normal, nearest.Best().distance);
+  std::optional<RayHit> out;
+  if (nearest.Best()) Fill(out.emplace(), IdOf(nearest.Slot()), slots[nearest.Slot()].userData, *nearest.Best());
+  return out;
 }
 
 void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::vec3& origin, float radius,
                                        const glm::vec3& dir, float length, const QueryFilter& filter) const {
+  if (!bulk.HasEnabled()) return;  // a rescue level has none: no clipping to do
   // Bulk boxes only matter nearer than the best hit so far.
   const float limit = best ? best->distance : length;
   const std::optional<Aabb> region = ClipToBox({origin, dir, length}, limit, bulk.Extent(), radius);
@@ -237,8 +283,8 @@ void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::v
 }
 
 bool PhysicsWorld::Impl::AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const {
-  return (filter.layerMask & LayerMatrix::Bit(box.layer)) != 0 &&
-         (filter.hitTriggers || !box.isTrigger) && IdOf(box.owner) != filter.ignoreBody;
+  return (filter.layerMask & LayerMatrix::Bit(box.layer)) != 0 && (filter.hitTriggers || !box.isTrigger) &&
+         IdOf(box.owner) != filter.ignoreBody;
 }
 
 RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
@@ -246,19 +292,19 @@ RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const
   return RayHit{IdOf(index), slots[index].userData, point, normal, distance};
 }
 
-std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                            float maxDistance, QueryFilter filter) const {
+std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                            QueryFilter filter) const {
   const Impl& w = *impl_;
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
-  if (!ray) return std::nullopt;
-  std::optional<RayHit> best = w.NearestBulletHit(origin, 0.0f, ray->dir, ray->length, filter);
+  std::optional<RayHit> best;  // the one answer, made in place
+  if (!ray) return best;
+  best = w.NearestBulletHit(origin, 0.0f, ray->dir, ray->length, filter);
   w.NearerBulkHit(best, origin, 0.0f, ray->dir, ray->length, filter);
   return best;
 }
 
-void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                              float maxDistance, std::vector<RayHit>& out,
-                              QueryFilter filter) const {
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                              std::vector<RayHit>& out, QueryFilter filter) const {
   Impl& w = *impl_;
   out.clear();
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
@@ -281,20 +327,20 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   });
 }
 
-std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
-                                               const glm::vec3& direction, float maxDistance,
-                                               QueryFilter filter) const {
+std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                               float maxDistance, QueryFilter filter) const {
   assert(radius > 0.0f && "SphereCast: the radius must be positive; use Raycast for a point");
   const Impl& w = *impl_;
   const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
-  if (!ray || !(radius > 0.0f)) return std::nullopt;
-  std::optional<RayHit> best = w.NearestBulletHit(origin, radius, ray->dir, ray->length, filter);
+  std::optional<RayHit> best;  // the one answer, made in place
+  if (!ray || !(radius > 0.0f)) return best;
+  best = w.NearestBulletHit(origin, radius, ray->dir, ray->length, filter);
   w.NearerBulkHit(best, origin, radius, ray->dir, ray->length, filter);
   return best;
 }
 
-void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<const CastLeg> legs,
-                           LegVisitor visit, void* context, QueryFilter filter) const {
+void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<const CastLeg> legs, LegVisitor visit,
+                           void* context, QueryFilter filter) const {
   assert(radius >= 0.0f && "CastFan: the radius is 0 for rays or positive for spheres");
   const Impl& w = *impl_;
   if (!(radius >= 0.0f)) return;
@@ -321,8 +367,7 @@ void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<cons
   }
 }
 
-void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, const QueryFilter& filter,
-                               std::vector<BodyId>& out) const {
+void PhysicsWorld::Impl::ToIds(std::vector<int>& indices, const QueryFilter& filter, std::vector<BodyId>& out) const {
   std::sort(indices.begin(), indices.end());
   indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
   out.clear();
@@ -352,9 +397,8 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::vec
   w.ToIds(indices, filter, out);
 }
 
-void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
-                              const glm::quat& rotation, std::vector<BodyId>& out,
-                              QueryFilter filter) const {
+void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents, const glm::quat& rotation,
+                              std::vector<BodyId>& out, QueryFilter filter) const {
   Impl& w = *impl_;
   std::vector<int>& indices = w.overlapScratch;
   indices.clear();

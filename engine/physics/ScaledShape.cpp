@@ -16,8 +16,7 @@ glm::vec3 ClosestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::ve
 }
 
 // Smallest t >= 0 with |o + d t - c|^2 = r^2, for a unit d and o outside.
-std::optional<float> EntryIntoSphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c,
-                                     float r) {
+std::optional<float> EntryIntoSphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, float r) {
   const glm::vec3 m = o - c;
   const float b = glm::dot(m, d);
   const float disc = b * b - (glm::dot(m, m) - r * r);
@@ -26,8 +25,8 @@ std::optional<float> EntryIntoSphere(const glm::vec3& o, const glm::vec3& d, con
 }
 
 // Entry of the ray into the side of the capsule's cylinder (caps excluded).
-std::optional<float> EntryIntoCylinder(const glm::vec3& o, const glm::vec3& d, const glm::vec3& p0,
-                                       const glm::vec3& p1, float r) {
+std::optional<float> EntryIntoCylinder(const glm::vec3& o, const glm::vec3& d, const glm::vec3& p0, const glm::vec3& p1,
+                                       float r) {
   const glm::vec3 axis = p1 - p0;
   const float len = glm::length(axis);
   if (len <= 1e-6f) return std::nullopt;
@@ -46,10 +45,41 @@ std::optional<float> EntryIntoCylinder(const glm::vec3& o, const glm::vec3& d, c
   return t;
 }
 
+// SweepRound for a capsule whose cap centres coincide (every sphere): no
+// cylinder and one cap, so the same answer from a fraction of the work. In a
+// crowd most candidates are neighbours the sweep leaves behind or passes by.
+std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const glm::vec3& origin, float radius,
+                                    const glm::vec3& direction, float maxDistance) {
+  const float reach = ballRadius + radius;
+  const glm::vec3 m = origin - c;
+  // Heading away from the centre: outside, the entry test fails; touching,
+  // the move does not go into the ball; inside, nothing counts anyway.
+  const float b = glm::dot(m, direction);
+  if (b > 0.0f) return std::nullopt;
+  const float startDistance = glm::distance(origin, c);
+  if (startDistance < reach - kCastInsideSlop) return std::nullopt;
+  float t = 0.0f;
+  if (startDistance > reach + kCastTouchSlop) {
+    // EntryIntoSphere, with m and b already at hand.
+    const float disc = b * b - (glm::dot(m, m) - reach * reach);
+    if (disc < 0.0f) return std::nullopt;
+    t = std::max(0.0f, -b - std::sqrt(disc));
+  }
+  if (t > maxDistance) return std::nullopt;
+  const glm::vec3 away = origin + direction * t - c;
+  const float len = glm::length(away);
+  if (len <= 1e-6f) return std::nullopt;  // a ray starting on a zero-size sphere
+  const glm::vec3 n = away / len;
+  // Touching at the start: only a move into the collider is stopped by it.
+  if (t == 0.0f && glm::dot(direction, n) >= -kCastParallel) return std::nullopt;
+  return BoxCastHit{t, c + n * ballRadius, n};
+}
+
 // A sphere against a sphere or capsule: a point against the capsule grown by
 // the sphere's radius.
 std::optional<BoxCastHit> SweepRound(const WorldShape& shape, const glm::vec3& origin, float radius,
                                      const glm::vec3& direction, float maxDistance) {
+  if (shape.p0 == shape.p1) return SweepBall(shape.p0, shape.radius, origin, radius, direction, maxDistance);
   const float reach = shape.radius + radius;
   const glm::vec3 startAxis = ClosestOnSegment(shape.p0, shape.p1, origin);
   const float startDistance = glm::distance(origin, startAxis);
@@ -106,18 +136,15 @@ ScaledShape ScaleShape(const ShapeDesc& desc, const glm::vec3& scale) {
   return out;
 }
 
-OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre,
-                     const glm::quat& rotation) {
+OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre, const glm::quat& rotation) {
   return OrientedBox{colliderCentre, glm::mat3_cast(rotation), shape.halfExtents};
 }
 
-WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
-                      const glm::quat& rotation) {
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre, const glm::quat& rotation) {
   return PlaceShape(shape, colliderCentre, glm::mat3_cast(rotation));
 }
 
-WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
-                      const glm::mat3& axes) {
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre, const glm::mat3& axes) {
   WorldShape out;
   out.type = shape.type;
   out.p0 = out.p1 = colliderCentre;
@@ -152,9 +179,8 @@ bool Touches(const WorldShape& shape, const OrientedBox& box) {
   return false;
 }
 
-std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& origin,
-                                      float radius, const glm::vec3& direction,
-                                      float maxDistance) {
+std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& origin, float radius,
+                                      const glm::vec3& direction, float maxDistance) {
   switch (shape.type) {
     case ShapeType::Box:
       return radius > 0.0f ? SphereCast(shape.box, origin, radius, direction, maxDistance)

@@ -83,12 +83,13 @@ MovementAIRigidbodyCustom::Shape MovementAIRigidbodyCustom::CastShape() const {
     radius = capsule->radius;
   }
   const glm::vec3 position = body.Position();
-  if (!c) return {position, -1};  // no collider to read: the body's origin stands in
+  if (!c) return {position, -1, position};  // no collider to read: the body's origin stands in
   // The transform may lag behind the body until the step writes it back;
   // the offset of the centre from the origin is the same either way.
   const engine::Transform& t = body.transform();
   const glm::vec3 scale = t.LocalScale();
-  return {t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius};
+  return {t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius,
+          position};
 }
 
 glm::vec3 MovementAIRigidbodyCustom::Position() const { return ConvertVector(rb3D->Position()); }
@@ -144,11 +145,15 @@ glm::vec3 MovementAIRigidbodyCustom::DirOnPlane(const glm::vec3& vector, const g
 
 bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
                                            const glm::vec3& planeNormal) const {
+  return SphereCastFrom(CastShape(), dir, hit, dist, layerMask, planeNormal);
+}
+
+bool MovementAIRigidbodyCustom::SphereCastFrom(const Shape& shape, glm::vec3 dir, engine::RaycastHit& hit, float dist,
+                                               int layerMask, const glm::vec3& planeNormal) const {
   dir = Normalized(dir);
-  const Shape shape = CastShape();
   const glm::vec3 origin = shape.centre + planeNormal * kLiftOffPlane - dir * spherecastOffset;
-  const auto found = engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist,
-                                                 static_cast<uint32_t>(layerMask));
+  const auto found =
+      engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist, static_cast<uint32_t>(layerMask));
   if (!found) return false;
   hit = *found;
   hit.distance -= spherecastOffset;
@@ -173,25 +178,32 @@ void MovementAIRigidbodyCustom::CorrectStep() {
   const bool lookForGround = !body.useGravity || body.Velocity().y <= 0;
   wallNormal = glm::vec3(0);
   movementNormal = kUp;
-  body.SetUseGravity(true);
-  if (lookForGround) FollowGround();
-  LimitMovementOnSteepSlopes();
+  // Moves requested below wait for the physics step, so every cast of this
+  // correction starts from the same shape.
+  const Shape shape = CastShape();
+  // Airborne unless ground is found. Nothing before FoundGround reads the
+  // flag, so switching gravity on only when no ground was found ends the
+  // same as switching it on first and off there, at half the calls.
+  if (!lookForGround || !FollowGround(shape)) body.SetUseGravity(true);
+  LimitMovementOnSteepSlopes(shape);
 }
 
-void MovementAIRigidbodyCustom::FollowGround() {
+bool MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
   engine::RaycastHit hit;
-  if (!SphereCast(kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return;
+  if (!SphereCastFrom(shape, kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return false;
   if (!IsWall(hit.normal)) {
-    FoundGround(hit.normal, rb3D->Position() + kDown * hit.distance);
-    return;
+    FoundGround(hit.normal, shape.position + kDown * hit.distance);
+    return true;
   }
   // Standing on something too steep: look for ground further down its slope.
   const glm::vec3 slide = Normalized(glm::cross(glm::cross(hit.normal, kDown), hit.normal));
   const float remaining = groundFollowDistance - hit.distance;
   engine::RaycastHit below;
-  if (remaining > 0 && SphereCast(slide, below, remaining, groundCheckMask, glm::vec3(0)) && !IsWall(below.normal))
-    FoundGround(below.normal, rb3D->Position() + slide * below.distance);
+  const bool found = remaining > 0 && SphereCastFrom(shape, slide, below, remaining, groundCheckMask, glm::vec3(0)) &&
+                     !IsWall(below.normal);
+  if (found) FoundGround(below.normal, shape.position + slide * below.distance);
   if (hit.distance <= 0.01f) wallNormal = hit.normal;
+  return found;
 }
 
 void MovementAIRigidbodyCustom::FoundGround(const glm::vec3& normal, const glm::vec3& newPos) {
@@ -203,41 +215,48 @@ void MovementAIRigidbodyCustom::FoundGround(const glm::vec3& normal, const glm::
   body.SetVelocity(DirOnPlane(v, movementNormal) * glm::length(v));
 }
 
-void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() {
+void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes() { LimitMovementOnSteepSlopes(CastShape()); }
+
+void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes(const Shape& shape) {
   engine::Rigidbody& body = *rb3D;
   const glm::vec3 startVelocity = body.Velocity();
+  // The body's velocity, read again only after it was set: a body that is
+  // not dynamic keeps its own, so a set value is read back, never assumed.
+  glm::vec3 v = startVelocity;
   if (IsNonZero(wallNormal) && IsMovingInto(startVelocity, wallNormal)) {
     body.SetVelocity(LimitVelocityOnWall(startVelocity, wallNormal));
+    v = body.Velocity();
   } else {
     wallNormal = glm::vec3(0);
   }
   static constexpr engine::Color kPassColors[2] = {{0.953f, 0.898f, 0.961f, 1}, {0.612f, 0.153f, 0.69f, 1}};
   for (int pass = 0; pass < 2; ++pass) {
-    const glm::vec3 v = body.Velocity();
     const glm::vec3 dir = Normalized(v);
     const float distance = glm::length(v) * engine::Time::DeltaTime();
     if (SteeringDebug::Enabled()) {
       ++countDebug;
-      SteeringDebug::Ray(ColliderPosition() + kUp * (static_cast<float>(countDebug) * 0.05f), dir, kPassColors[pass]);
+      SteeringDebug::Ray(shape.centre + kUp * (static_cast<float>(countDebug) * 0.05f), dir, kPassColors[pass]);
     }
     engine::RaycastHit hit;
-    if (!SphereCast(dir, hit, distance, groundCheckMask, movementNormal)) return;
+    if (!SphereCastFrom(shape, dir, hit, distance, groundCheckMask, movementNormal)) return;
     if (!IsWall(hit.normal) || !IsMovingInto(dir, hit.normal)) return;
     // Up to the wall, never backwards out of it.
-    body.MovePosition(body.Position() + dir * std::max(0.0f, hit.distance));
-    const glm::vec3 along = LimitVelocityOnWall(body.Velocity(), hit.normal);
+    body.MovePosition(shape.position + dir * std::max(0.0f, hit.distance));
+    const glm::vec3 along = LimitVelocityOnWall(v, hit.normal);
     const glm::vec3 fromStart = LimitVelocityOnWall(startVelocity, hit.normal);
     if (IsNonZero(wallNormal) && (IsMovingInto(along, wallNormal) || IsMovingInto(fromStart, wallNormal))) {
       // Wedged: sliding along this wall would push into the one already touched.
-      body.SetVelocity({0, body.useGravity ? body.Velocity().y : 0, 0});
+      body.SetVelocity({0, body.useGravity ? v.y : 0, 0});
       return;
     }
     body.SetVelocity(along);
     wallNormal = hit.normal;
+    if (pass == 0) v = body.Velocity();
   }
 }
 
-glm::vec3 MovementAIRigidbodyCustom::LimitVelocityOnWall(const glm::vec3& velocity, const glm::vec3& planeNormal) const {
+glm::vec3 MovementAIRigidbodyCustom::LimitVelocityOnWall(const glm::vec3& velocity,
+                                                         const glm::vec3& planeNormal) const {
   const engine::Rigidbody& body = *rb3D;
   const glm::vec3& n = planeNormal;
   const glm::vec3 along = glm::cross(n, kDown);

@@ -105,7 +105,8 @@ class MovementAIRigidbodyCustom : public engine::Component {
   // starting spherecastOffset behind it (and planeNormal * 0.002 above it).
   // The reported distance is measured from the current position: 0 when
   // touching, down to -spherecastOffset when already slightly inside.
-  bool SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask, const glm::vec3& planeNormal) const;
+  bool SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
+                  const glm::vec3& planeNormal) const;
   bool IsWall(const glm::vec3& surfNormal) const;
   static bool IsMovingInto(const glm::vec3& dir, const glm::vec3& normal);
 
@@ -122,14 +123,22 @@ class MovementAIRigidbodyCustom : public engine::Component {
   const engine::Handle<engine::CapsuleCollider>& CapsuleColliderRef() const { return col3DCapsule; }
 
  private:
-  // Where the casts start and how wide they are: ColliderPosition and Radius.
+  // Where the casts start and how wide they are: ColliderPosition and Radius,
+  // and the body's position they were read at.
   struct Shape {
     glm::vec3 centre;
     float radius;
+    glm::vec3 position;
   };
   Shape CastShape() const;
+  // SphereCast from a shape read beforehand: the body does not move within
+  // one correction, so its casts share one reading.
+  bool SphereCastFrom(const Shape& shape, glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
+                      const glm::vec3& planeNormal) const;
   void CorrectStep();
-  void FollowGround();
+  // Whether ground was found and the unit put on it (FoundGround).
+  bool FollowGround(const Shape& shape);
+  void LimitMovementOnSteepSlopes(const Shape& shape);
   engine::Routine DebugDraw();
 
   engine::Handle<engine::SphereCollider> col3DSphere;

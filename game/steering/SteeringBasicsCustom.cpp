@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -16,9 +17,12 @@ using steering::Normalized;
 void SteeringBasicsCustom::Awake() { rb = GetComponent<MovementAIRigidbodyCustom>(); }
 
 void SteeringBasicsCustom::Steer(const glm::vec3& linearAcceleration) {
-  glm::vec3 v = rb->Velocity() + linearAcceleration * engine::Time::DeltaTime();
+  // The body is resolved once for the read and the write: every unit
+  // steers every step.
+  engine::Rigidbody& body = *rb->rb3D;
+  glm::vec3 v = body.Velocity() + linearAcceleration * engine::Time::DeltaTime();
   if (glm::length(v) > maxVelocity) v = Normalized(v) * maxVelocity;
-  rb->SetVelocity(v);
+  body.SetVelocity(v);
 }
 
 glm::vec3 SteeringBasicsCustom::Seek(const glm::vec3& targetPosition, float maxSeekAccel) const {
@@ -51,15 +55,25 @@ glm::vec3 SteeringBasicsCustom::Interpose(const MovementAIRigidbodyCustom& targe
   return Arrive((predicted1 + predicted2) / 2.0f);
 }
 
-void SteeringBasicsCustom::LookWhereYoureGoing() { LookAtDirection(rb->Velocity()); }
-
-void SteeringBasicsCustom::LookAtDirection(const glm::vec3& direction) {
+std::optional<glm::quat> SteeringBasicsCustom::FacingRotation(const glm::vec3& direction) {
   const glm::vec3 d = Normalized(direction);
-  if (!(glm::dot(d, d) > 0.001f)) return;
-  rb->SetRotation(steering::YawRotation(steering::YawOfDirection(d)));
+  if (!(glm::dot(d, d) > 0.001f)) return std::nullopt;
+  return steering::YawRotation(steering::YawOfDirection(d));
 }
 
-void SteeringBasicsCustom::LookAtDirection(const glm::quat& toRotation) { LookAtDirection(steering::YawOf(toRotation)); }
+void SteeringBasicsCustom::LookWhereYoureGoing() {
+  // The body is resolved once for the read and the turn.
+  engine::Rigidbody& body = *rb->rb3D;
+  if (const std::optional<glm::quat> facing = FacingRotation(body.Velocity())) body.MoveRotation(*facing);
+}
+
+void SteeringBasicsCustom::LookAtDirection(const glm::vec3& direction) {
+  if (const std::optional<glm::quat> facing = FacingRotation(direction)) rb->SetRotation(*facing);
+}
+
+void SteeringBasicsCustom::LookAtDirection(const glm::quat& toRotation) {
+  LookAtDirection(steering::YawOf(toRotation));
+}
 
 void SteeringBasicsCustom::LookAtDirection(float toRotation) {
   const float current = steering::YawOf(rb->Rotation());
@@ -82,8 +96,8 @@ float SteeringBasicsCustom::VectorToOrientation(const glm::vec3& direction, bool
   return std::atan2(direction.y, direction.x);
 }
 
-void SteeringBasicsCustom::DebugCross(const glm::vec3& position, float size, const engine::Color& color,
-                                      float duration, bool depthTest) {
+void SteeringBasicsCustom::DebugCross(const glm::vec3& position, float size, const engine::Color& color, float duration,
+                                      bool depthTest) {
   if (!SteeringDebug::Enabled()) return;
   const float half = size * 0.5f;
   for (const glm::vec3 axis : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,13 +21,13 @@ namespace game {
 // body afresh and is meant for the physics step.
 class SteeringBasicsCustom : public engine::Component {
  public:
-  float maxVelocity = 3.5f;      // speed cap of Steer, full speed of Arrive
-  float maxAcceleration = 10;    // default of Seek, cap of Arrive
-  float turnSpeed = 20;          // fraction per second of the gradual turn
-  float targetRadius = 0.005f;   // Arrive stops inside this distance
-  float slowRadius = 1;          // Arrive slows down inside this distance
-  float timeToTarget = 0.1f;     // seconds Arrive takes to reach its desired velocity
-  bool smoothing = true;         // kept for scene data; nothing reads it
+  float maxVelocity = 3.5f;        // speed cap of Steer, full speed of Arrive
+  float maxAcceleration = 10;      // default of Seek, cap of Arrive
+  float turnSpeed = 20;            // fraction per second of the gradual turn
+  float targetRadius = 0.005f;     // Arrive stops inside this distance
+  float slowRadius = 1;            // Arrive slows down inside this distance
+  float timeToTarget = 0.1f;       // seconds Arrive takes to reach its desired velocity
+  bool smoothing = true;           // kept for scene data; nothing reads it
   int numSamplesForSmoothing = 5;  // kept for scene data; nothing reads it
   // The unit's mover, set at creation to the one on this object.
   engine::Handle<MovementAIRigidbodyCustom> rb;
@@ -80,6 +81,9 @@ class SteeringBasicsCustom : public engine::Component {
                          bool depthTest);
 
  private:
+  // The rotation that faces a direction; nothing for a (near) zero one.
+  static std::optional<glm::quat> FacingRotation(const glm::vec3& direction);
+
   std::deque<glm::vec3> velocitySamples;  // reserved for smoothing the facing; nothing reads it yet
 };
 

@@ -15,14 +15,6 @@ bool IsNonZero(const glm::vec3& v) { return glm::dot(v, v) >= 1e-10f; }
 
 namespace {
 
-// The cosine Angle takes the arc cosine of; nothing when either vector is
-// (near) zero and the angle is 0 by convention.
-std::optional<float> AngleCosine(const glm::vec3& from, const glm::vec3& to) {
-  const float denominator = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
-  if (denominator < 1e-15f) return std::nullopt;
-  return std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
-}
-
 float DegreesOfCosine(float cosine) { return std::acos(cosine) * kRadToDeg; }
 
 // Floats in order as integers, both zeros at 0, for a bisection over them.
@@ -61,13 +53,6 @@ AngleBound::AngleBound(float degrees, Kind kind) : degrees_(degrees), kind_(kind
     (passes(DegreesOfCosine(FloatOfOrder(mid))) ? lo : hi) = mid;
   }
   below_ = FloatOfOrder(hi);
-}
-
-bool AngleBound::Holds(const glm::vec3& from, const glm::vec3& to) const {
-  const std::optional<float> cosine = AngleCosine(from, to);
-  if (!cosine) return whenDegenerate_;
-  // NaN passes nowhere, as NaN degrees are above no bound.
-  return always_ ? *cosine == *cosine : *cosine < below_;
 }
 
 glm::vec3 Project(const glm::vec3& a, const glm::vec3& b) {

@@ -12,6 +12,10 @@
 //    (cos theta, 0, -sin theta). Rotating +x by the engine's yaw (Euler y)
 //    gives exactly that direction, so headings and rotations agree.
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -31,6 +35,14 @@ bool IsNonZero(const glm::vec3& v);
 // Unsigned angle between two vectors in degrees, 0..180.
 float Angle(const glm::vec3& from, const glm::vec3& to);
 
+// The cosine Angle takes the arc cosine of; nothing when either vector is
+// (near) zero and the angle is 0 by convention.
+inline std::optional<float> AngleCosine(const glm::vec3& from, const glm::vec3& to) {
+  const float denominator = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
+  if (denominator < 1e-15f) return std::nullopt;
+  return std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
+}
+
 // Angle(from, to) > degrees (or >= with kAtLeast), answered without the arc
 // cosine, bit for bit as Angle would: acos never rises as its argument does
 // (checked over every float of [-1, 1] for the libm we ship with), so for a
@@ -43,7 +55,12 @@ class AngleBound {
   AngleBound(float degrees, Kind kind);
   float Degrees() const { return degrees_; }
   Kind BoundKind() const { return kind_; }
-  bool Holds(const glm::vec3& from, const glm::vec3& to) const;
+  bool Holds(const glm::vec3& from, const glm::vec3& to) const {
+    const std::optional<float> cosine = AngleCosine(from, to);
+    if (!cosine) return whenDegenerate_;
+    // NaN passes nowhere, as NaN degrees are above no bound.
+    return always_ ? *cosine == *cosine : *cosine < below_;
+  }
 
  private:
   float degrees_;

@@ -138,6 +138,43 @@ TEST_F(CastLookup, SameNearestBodyAsSweepingEveryBody) {
   ExpectSameAsExhaustive("after more steps");
 }
 
+// A walking unit casts for ground and then along its way from the same
+// place, one cast after the other: each still meets what changed since the
+// one before (a body moved into its way, switched off, put on another layer)
+// and keeps to its own mask.
+TEST_F(CastLookup, CastsFromOnePlaceSeeWhatChangedBetweenThem) {
+  scene.Steps(5);
+  const Exhaustive reference(scene.world, bodies);
+  const BodyId ball = bodies[13].id;     // the first moving body: a kinematic sphere of 0.4 on layer 0
+  const glm::vec3 origin{18, 0.6f, 18};  // past every pillar and mover: only the ground is near
+  const glm::vec3 down{0, -1, 0};
+  const glm::vec3 ahead{1, 0, 0};
+  int count = 0;
+  const auto cast = [&](const glm::vec3& dir, float length, uint32_t mask) {
+    ++count;
+    const auto got = scene.world.SphereCast(origin, 0.5f, dir, length, mask);
+    const Exhaustive::Answer want = reference.Cast(origin, 0.5f, dir, length, mask);
+    EXPECT_EQ(got.has_value(), want.best.has_value()) << "cast " << count;
+    if (got && want.best) {
+      EXPECT_EQ(got->body, want.best->body) << "cast " << count;
+      EXPECT_NEAR(got->distance, want.best->distance, 1e-4f) << "cast " << count;
+    }
+    return got ? got->body : BodyId{};
+  };
+  EXPECT_EQ(cast(down, 0.15f, kAllLayers), bodies[0].id);
+  EXPECT_TRUE(cast(ahead, 0.08f, kAllLayers).IsNull());
+  scene.world.SetPose(ball, {18.95f, 0.6f, 18}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(cast(ahead, 0.08f, kAllLayers), ball) << "the ball was put in the way";
+  EXPECT_TRUE(cast(ahead, 0.08f, ~1u).IsNull()) << "the ball's layer is masked out";
+  EXPECT_EQ(cast(ahead, 0.08f, kAllLayers), ball);
+  scene.world.SetLayer(ball, 2);
+  EXPECT_TRUE(cast(ahead, 0.08f, ~4u).IsNull()) << "the ball went to a masked layer";
+  scene.world.SetEnabled(ball, false);
+  EXPECT_TRUE(cast(ahead, 0.08f, kAllLayers).IsNull()) << "the ball is switched off";
+  scene.world.SetEnabled(ball, true);
+  EXPECT_EQ(cast(ahead, 0.08f, kAllLayers), ball) << "the ball is back";
+}
+
 // A fan hears each leg exactly as that leg's single cast would be answered,
 // to the bit, in a yard with leaves on the ground as well, and stops where
 // its visitor says.

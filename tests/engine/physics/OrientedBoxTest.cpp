@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "engine/physics/OrientedBox.h"
@@ -109,6 +110,42 @@ TEST(ScaledShape, RoundSweepsMatchBruteForce) {
     }
   }
   EXPECT_GT(hits, 80);
+}
+
+// A sphere of 0.5 swept at a ball of 0.5 (reach 1): the cases at the edge of
+// reach, of the touch band at the start, and of the cast's length.
+TEST(ScaledShape, BallSweepsDecideAtTheEdges) {
+  WorldShape ball;
+  ball.type = ShapeType::Sphere;
+  ball.radius = 0.5f;
+  struct Case {
+    const char* name;
+    glm::vec3 origin;
+    glm::vec3 dir;
+    float length;
+    std::optional<float> distance;
+  };
+  const Case cases[] = {
+      {"grazing inside reach", {-3, 0.999f, 0}, {1, 0, 0}, 5, 3.0f - std::sqrt(1.0f - 0.999f * 0.999f)},
+      {"grazing outside reach", {-3, 1.001f, 0}, {1, 0, 0}, 5, std::nullopt},
+      {"clear by a hair, moving in", {-1.0003f, 0, 0}, {1, 0, 0}, 5, 0.0003f},
+      {"touching, moving in", {-1.00005f, 0, 0}, {1, 0, 0}, 5, 0.0f},
+      {"touching, moving away", {-1.00005f, 0, 0}, {-1, 0, 0}, 5, std::nullopt},
+      {"touching, moving along", {-1.00005f, 0, 0}, {0, 1, 0}, 5, std::nullopt},
+      {"far, moving away", {-3, 0, 0}, {-1, 0, 0}, 5, std::nullopt},
+      {"beside, moving across", {1.0002f, 0, 0}, {0, 0, 1}, 5, std::nullopt},
+      {"starting inside", {-0.5f, 0, 0}, {1, 0, 0}, 5, std::nullopt},
+      {"short of it", {-3, 0, 0}, {1, 0, 0}, 1.99f, std::nullopt},
+      {"just reaching it", {-3, 0, 0}, {1, 0, 0}, 2.01f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    const auto hit = SweepSphere(ball, c.origin, 0.5f, c.dir, c.length);
+    ASSERT_EQ(hit.has_value(), c.distance.has_value()) << c.name;
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, *c.distance, 1e-4f) << c.name;
+    EXPECT_NEAR(glm::length(hit->point), 0.5f, 1e-4f) << c.name;
+    EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.origin + c.dir * hit->distance)), 1.0f, 1e-4f) << c.name;
+  }
 }
 
 struct SatCase {
