@@ -124,6 +124,30 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   MarkWorldDirty();
 }
 
+Transform::ChildPlacer::ChildPlacer(const Transform& parent)
+    : parent_(parent),
+      localToWorld_(parent.LocalToWorld()),
+      worldToLocal_(parent.WorldToLocal()),
+      rotation_(parent.Rotation()),
+      inverseRotation_(parent.InverseRotation()),
+      version_(parent.WorldVersion()) {}
+
+// The arithmetic of SetPositionAndRotation under a parent, step for step,
+// with the parent's values from the placer.
+void Transform::ChildPlacer::Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const {
+  assert(child.parent_ == &parent_ && "ChildPlacer::Place takes a child of the placer's parent");
+  assert(parent_.WorldVersion() == version_ && "the parent moved since the ChildPlacer was made");
+  child.localPosition_ = glm::vec3(worldToLocal_ * glm::vec4(position, 1));
+  child.localRotation_ = glm::normalize(inverseRotation_ * rotation);
+  child.MarkWorldDirty();
+  const glm::vec3& local = child.localPosition_;
+  const glm::mat4& p = localToWorld_;
+  child.worldPosition_ = glm::vec3(p[0] * local.x + p[1] * local.y + p[2] * local.z + p[3] * 1.0f);
+  child.positionDirty_ = false;
+  child.worldRotation_ = glm::normalize(rotation_ * child.localRotation_);
+  child.rotationDirty_ = false;
+}
+
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
   return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
 }

@@ -74,6 +74,25 @@ class Transform {
   // a parent. Used by systems that mirror poses (physics, drawing).
   uint32_t WorldVersion() const { return worldVersion_; }
 
+  // Places many children of one parent in a row (a layout of thousands): the
+  // parent's world values are read once, not once per child. Each Place is
+  // SetPositionAndRotation on the child, to the bit. Only while the parent
+  // and its ancestors stay where they are.
+  class ChildPlacer {
+   public:
+    explicit ChildPlacer(const Transform& parent);
+    // child must be a child of the parent.
+    void Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const;
+
+   private:
+    const Transform& parent_;
+    glm::mat4 localToWorld_;
+    glm::mat4 worldToLocal_;
+    glm::quat rotation_;
+    glm::quat inverseRotation_;
+    uint32_t version_;  // the parent's, to catch a parent that moved
+  };
+
  private:
   friend class GameObject;
   friend class Scene;

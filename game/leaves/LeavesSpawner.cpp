@@ -127,25 +127,57 @@ class Palette {
   std::unordered_map<ColorKey, Paint, ColorKeyHash> paints_;  // nodes stay put as it grows
 };
 
-// The front of the shared queue while it has live leaves, else the pool.
-engine::GameObject* TakeLeaf(std::deque<engine::Handle<engine::GameObject>>* queue, const std::string& tag) {
-  engine::GameObject* leaf = nullptr;
-  while (queue && !queue->empty() && !leaf) {
-    leaf = queue->front().Get();
-    queue->pop_front();
+// The front of a shared queue while it has live leaves, else the pool.
+class QueueThenPool {
+ public:
+  QueueThenPool(std::deque<engine::Handle<engine::GameObject>>* queue, const std::string& tag)
+      : queue_(queue), tag_(tag) {}
+
+  engine::GameObject* Take() {
+    engine::GameObject* leaf = nullptr;
+    while (queue_ && !queue_->empty() && !leaf) {
+      leaf = queue_->front().Get();
+      queue_->pop_front();
+    }
+    return leaf ? leaf : ObjectPooler::SharedInstance->GetPooledObject(tag_);
   }
-  return leaf ? leaf : ObjectPooler::SharedInstance->GetPooledObject(tag);
-}
+
+ private:
+  std::deque<engine::Handle<engine::GameObject>>* queue_;
+  const std::string& tag_;
+};
+
+// The same over a level's queue.
+class LevelQueueThenPool {
+ public:
+  LevelQueueThenPool(LeafQueue& queue, const std::string& tag) : queue_(queue), tag_(tag) {}
+
+  engine::GameObject* Take() {
+    while (queue_.next < queue_.end)
+      if (engine::GameObject* leaf = queue_.leaves[queue_.next++].Get()) return leaf;
+    return ObjectPooler::SharedInstance->GetPooledObject(tag_);
+  }
+
+ private:
+  LeafQueue& queue_;
+  const std::string& tag_;
+};
 
 // Switches the leaf on at the spot, tilted and turned at random, under the area.
-void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& area, int leafLayer,
-               engine::Random::Stream& dice) {
+void PlaceLeaf(engine::GameObject& leaf, float x, float z, const engine::Transform::ChildPlacer& area,
+               engine::Transform& areaTransform, int leafLayer, engine::Random::Stream& dice) {
   leaf.SetActive(true);
   float a = dice.Range(-20.0f, 20.0f);
   int b = dice.Range(0, 360);
   float d = dice.Range(-20.0f, 20.0f);
-  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, b, d));
-  leaf.transform().SetParent(&area, true);
+  const glm::vec3 spot{x, kLeafHeight, z};
+  const glm::quat turn = engine::math::EulerDegrees(a, b, d);
+  if (leaf.transform().Parent() == &areaTransform) {
+    area.Place(leaf.transform(), spot, turn);
+  } else {
+    leaf.transform().SetPositionAndRotation(spot, turn);
+    leaf.transform().SetParent(&areaTransform, true);
+  }
   if (leafLayer >= 0) leaf.SetLayer(leafLayer);
   leaf.SetStatic(true);
 }
@@ -166,13 +198,25 @@ void LeavesSpawner::Reflect(engine::FieldBuilder<LeavesSpawner>& f) {
       .Field("image", &LeavesSpawner::image);
 }
 
-void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects) { Layout(&gameObjects); }
+void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects) {
+  QueueThenPool leaves(&gameObjects, leafTagToSpawn);
+  Layout(leaves);
+}
 
-void LeavesSpawner::SpawnColored() { Layout(nullptr); }
+void LeavesSpawner::SpawnColoredNew(LeafQueue& gameObjects) {
+  LevelQueueThenPool leaves(gameObjects, leafTagToSpawn);
+  Layout(leaves);
+}
+
+void LeavesSpawner::SpawnColored() {
+  QueueThenPool leaves(nullptr, leafTagToSpawn);
+  Layout(leaves);
+}
 
 // Walks the grid over the area; each spot that the dice keep gets a leaf,
 // coloured from the picture under it.
-void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue) {
+template <class Source>
+void LeavesSpawner::Layout(Source& leaves) {
   spawnAreaBoundaries = GetComponent<SpawnAreaBoundaries>();
   SpawnAreaBoundaries* area = spawnAreaBoundaries.Get();
   if (!area || !image || image->Width() == 0 || image->Height() == 0 || distanceBetweenLeaves <= 0) {
@@ -190,12 +234,13 @@ void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue
   constexpr int kHandOverEvery = 64;
   int placed = 0;
   engine::Random::Stream dice;
+  const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
   for (int i = 0; i < amount; ++i) {
     if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
       const size_t pixel = picture.PixelAt(x, z);
-      if (engine::GameObject* leaf = TakeLeaf(queue, leafTagToSpawn)) {
-        PlaceLeaf(*leaf, x, z, transform(), leafLayer, dice);
+      if (engine::GameObject* leaf = leaves.Take()) {
+        PlaceLeaf(*leaf, x, z, placer, transform(), leafLayer, dice);
         PaintLeaf(*leaf, palette.Of(pixel));
         if (++placed % kHandOverEvery == 0) batch.HandOver();
       }
@@ -227,7 +272,8 @@ void LeavesSpawner::Spawn() {
   for (int i = 0; i < amount; ++i) {
     float x = RandomGaussian(bl.x, tr.x);
     float z = RandomGaussian(bl.z, tr.z);
-    const auto& prefab = leafPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(leafPrefabs.size())))];
+    const auto& prefab =
+        leafPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(leafPrefabs.size())))];
     if (!prefab) continue;
     engine::GameObject* copy = scene().Instantiate(*prefab);
     copy->transform().SetPositionAndRotation({x, transform().Position().y, z}, engine::math::EulerDegrees(90, 0, 0));

@@ -165,5 +165,32 @@ TEST_F(HierarchyTest, ChildrenPlacedAfterTheAreaTurnsTakeTheNewTurn) {
   }
 }
 
+// A layout places its leaves through one placer per area; every leaf must get
+// the local and world pose that placing it on its own would give, to the bit,
+// or seeded layouts would not replay. The area sits turned and scaled under a
+// yard that is turned too.
+TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  GameObject& yard = scene().CreateObject("Yard");
+  yard.transform().SetLocalPose({7.5f, -1.25f, 3}, math::EulerDegrees(-4, 17, 9), glm::vec3(0.8f));
+  area->transform().SetParent(&yard.transform(), false);
+  area->transform().SetLocalPose({-3.7f, 0.2f, 41.9f}, math::EulerDegrees(10, 35, -20), glm::vec3(1.5f, 1, 2));
+  const Transform::ChildPlacer placer(area->transform());
+  for (int i = 0; i < 50; ++i) {
+    const glm::vec3 spot{-8.0f + 0.37f * static_cast<float>(i), 1.38f, 12.25f - 0.61f * static_cast<float>(i)};
+    const glm::quat turn =
+        math::EulerDegrees(-20.0f + 0.8f * static_cast<float>(i), i * 7, 19.5f - 0.9f * static_cast<float>(i));
+    GameObject& alone = scene().CreateObject("alone", &area->transform());
+    GameObject& inRow = scene().CreateObject("inRow", &area->transform());
+    alone.transform().SetPositionAndRotation(spot, turn);
+    placer.Place(inRow.transform(), spot, turn);
+    ASSERT_TRUE(same(alone.transform().LocalPosition(), inRow.transform().LocalPosition())) << i;
+    ASSERT_TRUE(same(alone.transform().LocalRotation(), inRow.transform().LocalRotation())) << i;
+    ASSERT_TRUE(same(alone.transform().Position(), inRow.transform().Position())) << i;
+    ASSERT_TRUE(same(alone.transform().Rotation(), inRow.transform().Rotation())) << i;
+    ASSERT_TRUE(same(alone.transform().LocalToWorld(), inRow.transform().LocalToWorld())) << i;
+  }
+}
+
 }  // namespace
 }  // namespace engine
