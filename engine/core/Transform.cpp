@@ -124,18 +124,38 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   MarkWorldDirty();
 }
 
-Transform::ChildPlacer::ChildPlacer(const Transform& parent)
+Transform::ChildPlacer::ChildPlacer(Transform& parent)
     : parent_(parent),
       localToWorld_(parent.LocalToWorld()),
       worldToLocal_(parent.WorldToLocal()),
       rotation_(parent.Rotation()),
       inverseRotation_(parent.InverseRotation()),
+      lossyScale_(parent.LossyScale()),
       version_(parent.WorldVersion()) {}
 
-// The arithmetic of SetPositionAndRotation under a parent, step for step,
-// with the parent's values from the placer.
 void Transform::ChildPlacer::Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const {
   assert(child.parent_ == &parent_ && "ChildPlacer::Place takes a child of the placer's parent");
+  SetPose(child, position, rotation);
+}
+
+// At the root the world pose is the local one, so SetParent would start from
+// exactly position, rotation and the local scale.
+void Transform::ChildPlacer::Adopt(Transform& object, const glm::vec3& position, const glm::quat& rotation) const {
+  assert(!object.parent_ && "ChildPlacer::Adopt takes an object at the scene root");
+  assert((&parent_.gameObject().GetScene() == &object.gameObject().GetScene()) &&
+         "objects can only be parented within one scene");
+  object.owner_->BeforeReparent();
+  object.parent_ = &parent_;
+  parent_.AddChild(&object);
+  object.localScale_ = object.localScale_ / lossyScale_;
+  SetPose(object, position, rotation);
+  object.owner_->AfterReparent();
+}
+
+// The arithmetic of SetPositionAndRotation under a parent, step for step,
+// with the parent's values from the placer; the world pose is worked out at
+// once, as there.
+void Transform::ChildPlacer::SetPose(Transform& child, const glm::vec3& position, const glm::quat& rotation) const {
   assert(parent_.WorldVersion() == version_ && "the parent moved since the ChildPlacer was made");
   child.localPosition_ = glm::vec3(worldToLocal_ * glm::vec4(position, 1));
   child.localRotation_ = glm::normalize(inverseRotation_ * rotation);

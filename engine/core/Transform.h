@@ -75,21 +75,27 @@ class Transform {
   uint32_t WorldVersion() const { return worldVersion_; }
 
   // Places many children of one parent in a row (a layout of thousands): the
-  // parent's world values are read once, not once per child. Each Place is
-  // SetPositionAndRotation on the child, to the bit. Only while the parent
-  // and its ancestors stay where they are.
+  // parent's world values are read once, not once per child. Only while the
+  // parent and its ancestors stay where they are.
   class ChildPlacer {
    public:
-    explicit ChildPlacer(const Transform& parent);
-    // child must be a child of the parent.
+    explicit ChildPlacer(Transform& parent);
+    // SetPositionAndRotation on a child of the parent, to the bit.
     void Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const;
+    // An object at the scene root placed at the world pose and moved under
+    // the parent, keeping that pose and its scale: the values of
+    // SetPositionAndRotation then SetParent(parent, true), to the bit.
+    void Adopt(Transform& object, const glm::vec3& position, const glm::quat& rotation) const;
 
    private:
-    const Transform& parent_;
+    void SetPose(Transform& child, const glm::vec3& position, const glm::quat& rotation) const;
+
+    Transform& parent_;
     glm::mat4 localToWorld_;
     glm::mat4 worldToLocal_;
     glm::quat rotation_;
     glm::quat inverseRotation_;
+    glm::vec3 lossyScale_;
     uint32_t version_;  // the parent's, to catch a parent that moved
   };
 

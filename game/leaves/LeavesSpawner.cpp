@@ -172,8 +172,11 @@ void PlaceLeaf(engine::GameObject& leaf, float x, float z, const engine::Transfo
   float d = dice.Range(-20.0f, 20.0f);
   const glm::vec3 spot{x, kLeafHeight, z};
   const glm::quat turn = engine::math::EulerDegrees(a, b, d);
-  if (leaf.transform().Parent() == &areaTransform) {
+  engine::Transform* parent = leaf.transform().Parent();
+  if (parent == &areaTransform) {
     area.Place(leaf.transform(), spot, turn);
+  } else if (!parent) {
+    area.Adopt(leaf.transform(), spot, turn);  // a leaf from the pool, at the root
   } else {
     leaf.transform().SetPositionAndRotation(spot, turn);
     leaf.transform().SetParent(&areaTransform, true);

@@ -189,7 +189,22 @@ TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
     ASSERT_TRUE(same(alone.transform().Position(), inRow.transform().Position())) << i;
     ASSERT_TRUE(same(alone.transform().Rotation(), inRow.transform().Rotation())) << i;
     ASSERT_TRUE(same(alone.transform().LocalToWorld(), inRow.transform().LocalToWorld())) << i;
+
+    // A leaf from the pool starts at the root, scaled, and joins the area.
+    GameObject& joined = scene().CreateObject("joined");
+    GameObject& adopted = scene().CreateObject("adopted");
+    for (GameObject* o : {&joined, &adopted}) o->transform().SetLocalScale({0.5f, 2, 1.25f});
+    joined.transform().SetPositionAndRotation(spot, turn);
+    joined.transform().SetParent(&area->transform(), true);
+    placer.Adopt(adopted.transform(), spot, turn);
+    ASSERT_EQ(adopted.transform().Parent(), &area->transform());
+    ASSERT_TRUE(same(joined.transform().LocalPosition(), adopted.transform().LocalPosition())) << i;
+    ASSERT_TRUE(same(joined.transform().LocalRotation(), adopted.transform().LocalRotation())) << i;
+    ASSERT_TRUE(same(joined.transform().LocalScale(), adopted.transform().LocalScale())) << i;
+    ASSERT_TRUE(same(joined.transform().Position(), adopted.transform().Position())) << i;
+    ASSERT_TRUE(same(joined.transform().Rotation(), adopted.transform().Rotation())) << i;
   }
+  EXPECT_EQ(scene().RootsForIteration().size(), 1u);  // the yard alone
 }
 
 }  // namespace
