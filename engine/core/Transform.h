@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -87,8 +88,32 @@ class Transform {
     // SetPositionAndRotation then SetParent(parent, true), to the bit.
     void Adopt(Transform& object, const glm::vec3& position, const glm::quat& rotation) const;
 
+    // An object and the world pose to give it under the parent.
+    struct Placement {
+      Transform* object;
+      glm::vec3 position;
+      glm::quat rotation;
+    };
+    // Each in order as SetPositionAndRotation then SetParent(parent, true)
+    // would place it: Place for a child, Adopt for a root object, those two
+    // calls for a child of another parent. The poses are worked out four at
+    // a time, a run of them before any is written, with every operation the
+    // one-at-a-time arithmetic does and so the same bits.
+    void PlaceAll(std::span<const Placement> placements) const;
+
    private:
-    void SetPose(Transform& child, const glm::vec3& position, const glm::quat& rotation) const;
+    struct Pose {
+      glm::vec3 local;
+      glm::quat localRotation;
+      glm::vec3 world;
+      glm::quat worldRotation;
+    };
+    Pose PoseOf(const glm::vec3& position, const glm::quat& rotation) const;
+    // PoseOf for each of a run, into poses.
+    void PosesOf(std::span<const Placement> run, Pose* poses) const;
+    void Write(Transform& child, const Pose& pose) const;
+    // A root object moved under the parent at the pose.
+    void Join(Transform& object, const Pose& pose) const;
 
     Transform& parent_;
     glm::mat4 localToWorld_;

@@ -1,6 +1,7 @@
 #include "game/leaves/LeavesSpawner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -163,27 +164,15 @@ class LevelQueueThenPool {
   const std::string& tag_;
 };
 
-// Switches the leaf on at the spot, tilted and turned at random, under the area.
-void PlaceLeaf(engine::GameObject& leaf, float x, float z, const engine::Transform::ChildPlacer& area,
-               engine::Transform& areaTransform, int leafLayer, engine::Random::Stream& dice) {
-  leaf.SetActive(true);
-  float a = dice.Range(-20.0f, 20.0f);
-  int b = dice.Range(0, 360);
-  float d = dice.Range(-20.0f, 20.0f);
-  const glm::vec3 spot{x, kLeafHeight, z};
-  const glm::quat turn = engine::math::EulerDegrees(a, b, d);
-  engine::Transform* parent = leaf.transform().Parent();
-  if (parent == &areaTransform) {
-    area.Place(leaf.transform(), spot, turn);
-  } else if (!parent) {
-    area.Adopt(leaf.transform(), spot, turn);  // a leaf from the pool, at the root
-  } else {
-    leaf.transform().SetPositionAndRotation(spot, turn);
-    leaf.transform().SetParent(&areaTransform, true);
-  }
-  if (leafLayer >= 0) leaf.SetLayer(leafLayer);
-  leaf.SetStatic(true);
-}
+// A spot the dice kept, the leaf taken for it and the leaf's draws.
+struct KeptSpot {
+  engine::GameObject* leaf;
+  glm::vec3 position;
+  float tiltX;
+  int turn;
+  float tiltZ;
+  size_t pixel;
+};
 
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
   leaf.SetName(paint.name);
@@ -231,24 +220,50 @@ void LeavesSpawner::Layout(Source& leaves) {
   const AreaPicture picture(*image, *area);
   Palette palette(picture);
   const int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
-  // The physics world takes the placed leaves a few hundred at a time, while
-  // they are still in the cache (joining the level's batch when one is open).
+  // The leaves go down a row at a time. Each is taken, switched on and
+  // given its draws in grid order, as if laid one by one; then the row's turns
+  // and poses are worked out together (the placer does four at once), and the
+  // row is handed to the physics world while it is still in the cache
+  // (joining the level's batch when one is open).
   engine::Scene::PoseBatch batch(scene());
-  constexpr int kHandOverEvery = 64;
-  int placed = 0;
+  constexpr size_t kRow = 64;
+  std::array<KeptSpot, kRow> row;
+  std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
   engine::Random::Stream dice;
   const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
-  for (int i = 0; i < amount; ++i) {
-    if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
-      const size_t pixel = picture.PixelAt(x, z);
-      if (engine::GameObject* leaf = leaves.Take()) {
-        PlaceLeaf(*leaf, x, z, placer, transform(), leafLayer, dice);
-        PaintLeaf(*leaf, palette.Of(pixel));
-        if (++placed % kHandOverEvery == 0) batch.HandOver();
+  int spot = 0;
+  bool walking = amount > 0;
+  while (walking) {
+    size_t kept = 0;
+    while (walking && kept < kRow) {
+      if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
+        const size_t pixel = picture.PixelAt(x, z);
+        if (engine::GameObject* leaf = leaves.Take()) {
+          leaf->SetActive(true);
+          KeptSpot& k = row[kept++];
+          k.leaf = leaf;
+          k.position = {x, kLeafHeight, z};
+          k.pixel = pixel;
+          k.tiltX = dice.Range(-20.0f, 20.0f);
+          k.turn = dice.Range(0, 360);
+          k.tiltZ = dice.Range(-20.0f, 20.0f);
+        }
       }
+      walking = ++spot < amount && NextSpot(picture, distanceBetweenLeaves, x, z);
     }
-    if (!NextSpot(picture, distanceBetweenLeaves, x, z)) break;
+    for (size_t i = 0; i < kept; ++i) {
+      const KeptSpot& k = row[i];
+      placements[i] = {&k.leaf->transform(), k.position, engine::math::EulerDegrees(k.tiltX, k.turn, k.tiltZ)};
+    }
+    placer.PlaceAll({placements.data(), kept});
+    for (size_t i = 0; i < kept; ++i) {
+      engine::GameObject& leaf = *row[i].leaf;
+      if (leafLayer >= 0) leaf.SetLayer(leafLayer);
+      leaf.SetStatic(true);
+      PaintLeaf(leaf, palette.Of(row[i].pixel));
+    }
+    if (kept == kRow) batch.HandOver();
   }
   auto elapsed = static_cast<float>(engine::Time::RealTimeSinceStartup() - start);
   engine::Log::Info("timeResult=" + engine::math::FormatFloat(elapsed));

@@ -165,10 +165,12 @@ TEST_F(HierarchyTest, ChildrenPlacedAfterTheAreaTurnsTakeTheNewTurn) {
   }
 }
 
-// A layout places its leaves through one placer per area; every leaf must get
-// the local and world pose that placing it on its own would give, to the bit,
-// or seeded layouts would not replay. The area sits turned and scaled under a
-// yard that is turned too.
+// A layout places its leaves a row at a time through one placer per area;
+// every leaf must get the local and world pose that placing it on its own
+// would give, to the bit, or seeded layouts would not replay. The area sits
+// turned and scaled under a yard that is turned too. The row mixes leaves
+// already on the area, leaves from the pool at the root and leaves of
+// another area, and is long enough for every way the placer works it out.
 TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
   auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   GameObject& yard = scene().CreateObject("Yard");
@@ -176,33 +178,31 @@ TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
   area->transform().SetParent(&yard.transform(), false);
   area->transform().SetLocalPose({-3.7f, 0.2f, 41.9f}, math::EulerDegrees(10, 35, -20), glm::vec3(1.5f, 1, 2));
   const Transform::ChildPlacer placer(area->transform());
-  for (int i = 0; i < 50; ++i) {
-    const glm::vec3 spot{-8.0f + 0.37f * static_cast<float>(i), 1.38f, 12.25f - 0.61f * static_cast<float>(i)};
+  std::vector<Transform::ChildPlacer::Placement> row;
+  std::vector<std::pair<GameObject*, GameObject*>> pairs;  // placed alone, placed in the row
+  for (int i = 0; i < 150; ++i) {
+    const glm::vec3 spot{-8.0f + 0.37f * static_cast<float>(i % 50), 1.38f, 12.25f - 0.61f * static_cast<float>(i)};
     const glm::quat turn =
-        math::EulerDegrees(-20.0f + 0.8f * static_cast<float>(i), i * 7, 19.5f - 0.9f * static_cast<float>(i));
-    GameObject& alone = scene().CreateObject("alone", &area->transform());
-    GameObject& inRow = scene().CreateObject("inRow", &area->transform());
+        math::EulerDegrees(-20.0f + 0.27f * static_cast<float>(i), i * 7 % 360, 19.5f - 0.26f * static_cast<float>(i));
+    Transform* from = i % 3 == 0 ? &area->transform() : i % 3 == 1 ? nullptr : &yard.transform();
+    GameObject& alone = scene().CreateObject("alone", from);
+    GameObject& inRow = scene().CreateObject("inRow", from);
+    for (GameObject* o : {&alone, &inRow}) o->transform().SetLocalScale({0.5f, 2, 1.25f});
     alone.transform().SetPositionAndRotation(spot, turn);
-    placer.Place(inRow.transform(), spot, turn);
-    ASSERT_TRUE(same(alone.transform().LocalPosition(), inRow.transform().LocalPosition())) << i;
-    ASSERT_TRUE(same(alone.transform().LocalRotation(), inRow.transform().LocalRotation())) << i;
-    ASSERT_TRUE(same(alone.transform().Position(), inRow.transform().Position())) << i;
-    ASSERT_TRUE(same(alone.transform().Rotation(), inRow.transform().Rotation())) << i;
-    ASSERT_TRUE(same(alone.transform().LocalToWorld(), inRow.transform().LocalToWorld())) << i;
-
-    // A leaf from the pool starts at the root, scaled, and joins the area.
-    GameObject& joined = scene().CreateObject("joined");
-    GameObject& adopted = scene().CreateObject("adopted");
-    for (GameObject* o : {&joined, &adopted}) o->transform().SetLocalScale({0.5f, 2, 1.25f});
-    joined.transform().SetPositionAndRotation(spot, turn);
-    joined.transform().SetParent(&area->transform(), true);
-    placer.Adopt(adopted.transform(), spot, turn);
-    ASSERT_EQ(adopted.transform().Parent(), &area->transform());
-    ASSERT_TRUE(same(joined.transform().LocalPosition(), adopted.transform().LocalPosition())) << i;
-    ASSERT_TRUE(same(joined.transform().LocalRotation(), adopted.transform().LocalRotation())) << i;
-    ASSERT_TRUE(same(joined.transform().LocalScale(), adopted.transform().LocalScale())) << i;
-    ASSERT_TRUE(same(joined.transform().Position(), adopted.transform().Position())) << i;
-    ASSERT_TRUE(same(joined.transform().Rotation(), adopted.transform().Rotation())) << i;
+    alone.transform().SetParent(&area->transform(), true);
+    row.push_back({&inRow.transform(), spot, turn});
+    pairs.emplace_back(&alone, &inRow);
+  }
+  placer.PlaceAll(row);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const Transform &alone = pairs[i].first->transform(), &inRow = pairs[i].second->transform();
+    ASSERT_EQ(inRow.Parent(), &area->transform()) << i;
+    ASSERT_TRUE(same(alone.LocalPosition(), inRow.LocalPosition())) << i;
+    ASSERT_TRUE(same(alone.LocalRotation(), inRow.LocalRotation())) << i;
+    ASSERT_TRUE(same(alone.LocalScale(), inRow.LocalScale())) << i;
+    ASSERT_TRUE(same(alone.Position(), inRow.Position())) << i;
+    ASSERT_TRUE(same(alone.Rotation(), inRow.Rotation())) << i;
+    ASSERT_TRUE(same(alone.LocalToWorld(), inRow.LocalToWorld())) << i;
   }
   EXPECT_EQ(scene().RootsForIteration().size(), 1u);  // the yard alone
 }
