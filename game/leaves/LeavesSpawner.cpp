@@ -253,8 +253,13 @@ void LeavesSpawner::Layout(Source& leaves) {
       walking = ++spot < amount && NextSpot(picture, distanceBetweenLeaves, x, z);
     }
     for (size_t i = 0; i < kept; ++i) {
+      // Field by field: built whole, the placement went through a copy on the
+      // stack that stalled on its own part-written halves.
       const KeptSpot& k = row[i];
-      placements[i] = {&k.leaf->transform(), k.position, engine::math::EulerDegrees(k.tiltX, k.turn, k.tiltZ)};
+      engine::Transform::ChildPlacer::Placement& p = placements[i];
+      p.object = &k.leaf->transform();
+      p.position = k.position;
+      p.rotation = engine::math::EulerDegrees(k.tiltX, k.turn, k.tiltZ);
     }
     placer.PlaceAll({placements.data(), kept});
     for (size_t i = 0; i < kept; ++i) {
