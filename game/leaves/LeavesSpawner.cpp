@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -179,6 +180,31 @@ void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
   if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
 }
 
+// Leaves are laid out this many at a time, and handed to the physics world
+// after each full row.
+constexpr size_t kRow = 64;
+
+// Turns the row's leaves and puts them in place under the area, then puts
+// them on the leaf layer, makes them static and paints them.
+void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer& placer, int leafLayer,
+            Palette& palette) {
+  std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
+  for (size_t i = 0; i < row.size(); ++i) {
+    // Field by field: built whole, the placement went through a copy on the
+    // stack that stalled on its own part-written halves.
+    engine::Transform::ChildPlacer::Placement& p = placements[i];
+    p.object = &row[i].leaf->transform();
+    p.position = row[i].position;
+    p.rotation = engine::math::EulerDegrees(row[i].tiltX, row[i].turn, row[i].tiltZ);
+  }
+  placer.PlaceAll({placements.data(), row.size()});
+  for (const KeptSpot& k : row) {
+    if (leafLayer >= 0) k.leaf->SetLayer(leafLayer);
+    k.leaf->SetStatic(true);
+    PaintLeaf(*k.leaf, palette.Of(k.pixel));
+  }
+}
+
 }  // namespace
 
 void LeavesSpawner::Reflect(engine::FieldBuilder<LeavesSpawner>& f) {
@@ -226,9 +252,7 @@ void LeavesSpawner::Layout(Source& leaves) {
   // row is handed to the physics world while it is still in the cache
   // (joining the level's batch when one is open).
   engine::Scene::PoseBatch batch(scene());
-  constexpr size_t kRow = 64;
   std::array<KeptSpot, kRow> row;
-  std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
   engine::Random::Stream dice;
   const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
@@ -252,22 +276,7 @@ void LeavesSpawner::Layout(Source& leaves) {
       }
       walking = ++spot < amount && NextSpot(picture, distanceBetweenLeaves, x, z);
     }
-    for (size_t i = 0; i < kept; ++i) {
-      // Field by field: built whole, the placement went through a copy on the
-      // stack that stalled on its own part-written halves.
-      const KeptSpot& k = row[i];
-      engine::Transform::ChildPlacer::Placement& p = placements[i];
-      p.object = &k.leaf->transform();
-      p.position = k.position;
-      p.rotation = engine::math::EulerDegrees(k.tiltX, k.turn, k.tiltZ);
-    }
-    placer.PlaceAll({placements.data(), kept});
-    for (size_t i = 0; i < kept; ++i) {
-      engine::GameObject& leaf = *row[i].leaf;
-      if (leafLayer >= 0) leaf.SetLayer(leafLayer);
-      leaf.SetStatic(true);
-      PaintLeaf(leaf, palette.Of(row[i].pixel));
-    }
+    LayRow({row.data(), kept}, placer, leafLayer, palette);
     if (kept == kRow) batch.HandOver();
   }
   auto elapsed = static_cast<float>(engine::Time::RealTimeSinceStartup() - start);

@@ -55,8 +55,8 @@ bool HasActiveBox(const engine::GameObject& o) {
 }  // namespace
 
 // Into laid_: the active objects under the areas, without looking at their
-// components yet: leaves lie flat under their area, so the children are walked, and
-// only a child with children of its own is searched whole.
+// components yet. Leaves lie flat under their area, so the children are
+// walked, and only a child with children of its own is searched whole.
 void LevelController::CollectLaid() {
   std::vector<engine::BoxCollider*> boxes;
   for (const auto& h : leavesSpawners) {
@@ -88,12 +88,9 @@ void LevelController::Start() {
 void LevelController::OnLeavesCollectUpdate(int leavesCollected) {
   if (amountToPassArea < 1) return;
   int q = leavesCollected / amountToPassArea;
-  if (q == 2)
-    OpenArea3();
-  else if (q == 1)
-    OpenArea2();
-  else if (q >= 3)
-    LevelFinished();
+  if (q == 2) OpenArea3();
+  else if (q == 1) OpenArea2();
+  else if (q >= 3) LevelFinished();
 }
 
 void LevelController::Ripples(size_t index, bool enable) {
