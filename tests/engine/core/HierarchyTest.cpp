@@ -207,5 +207,24 @@ TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
   EXPECT_EQ(scene().RootsForIteration().size(), 1u);  // the yard alone
 }
 
+// Inside a pose batch the roots are compacted once, as it closes; objects
+// that leave and rejoin the root afterwards must still find their places.
+TEST_F(HierarchyTest, RootsLeftInABatchStayConsistent) {
+  std::vector<GameObject*> pooled;
+  for (int i = 0; i < 300; ++i) pooled.push_back(&scene().CreateObject("pooled" + std::to_string(i)));
+  {
+    Scene::PoseBatch batch(scene());
+    for (int i = 0; i < 250; ++i) pooled[i]->transform().SetParent(&area->transform(), true);
+  }
+  EXPECT_EQ(scene().RootsForIteration().size(), 51u);  // the area and 50 left in the pool
+  for (int i = 0; i < 10; ++i) pooled[i]->transform().SetParent(nullptr, true);
+  for (int i = 290; i < 300; ++i) pooled[i]->transform().SetParent(&area->transform(), true);
+  const std::vector<GameObject*>& roots = scene().RootsForIteration();
+  ASSERT_EQ(roots.size(), 51u);
+  EXPECT_EQ(roots[0], area);
+  EXPECT_EQ(roots[1], pooled[250]);
+  EXPECT_EQ(roots.back(), pooled[9]);
+}
+
 }  // namespace
 }  // namespace engine
