@@ -25,7 +25,10 @@ class GameObject final : public Object {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  // By reference too: a layout names thousands of leaves from a few shared
+  // names, and a copy straight into the old name's room is all it takes.
+  void SetName(const std::string& name) { name_ = name; }
+  void SetName(std::string&& name) { name_ = std::move(name); }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

@@ -24,8 +24,22 @@ glm::quat EulerDegrees(float x, int y, float z) {
     for (size_t i = 0; i < yaws.size(); ++i) yaws[i] = Yaw(static_cast<float>(i));
     return yaws;
   }();
-  const glm::quat qy = y >= 0 && y < 360 ? kYaws[static_cast<size_t>(y)] : Yaw(static_cast<float>(y));
-  return YawPitchRoll(qy, x, z);
+  if (y < 0 || y >= 360) return EulerDegrees(x, static_cast<float>(y), z);
+  const glm::quat& qy = kYaws[static_cast<size_t>(y)];
+  const float hx = glm::radians(x) * 0.5f, hz = glm::radians(z) * 0.5f;
+  const float cx = std::cos(hx), sx = std::sin(hx), cz = std::cos(hz), sz = std::sin(hz);
+  // Each turn has one axis, so most of the sixteen products of each of the
+  // two quaternion products are a factor times zero. Dropping them leaves
+  // every sum as it was as long as no kept product is zero itself (a zero
+  // there would make the sign of a zero result depend on the dropped ones):
+  // with every factor well away from zero, the short form is the general
+  // one to the bit. A layout tilts by a few degrees and seldom hits zero.
+  constexpr float kSafe = 1e-10f;  // any product of three such stays a normal float
+  const bool safe = std::abs(cx) >= kSafe && std::abs(sx) >= kSafe && std::abs(cz) >= kSafe && std::abs(sz) >= kSafe &&
+                    std::abs(qy.w) >= kSafe && std::abs(qy.y) >= kSafe;
+  if (!safe) return YawPitchRoll(qy, x, z);
+  const glm::quat m(qy.w * cx, qy.w * sx, qy.y * cx, -(qy.y * sx));  // yaw * pitch
+  return glm::quat(m.w * cz - m.z * sz, m.x * cz + m.y * sz, m.y * cz - m.x * sz, m.w * sz + m.z * cz);
 }
 
 glm::quat EulerDegrees(const glm::vec3& d) { return EulerDegrees(d.x, d.y, d.z); }

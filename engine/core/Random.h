@@ -6,7 +6,29 @@
 
 namespace engine {
 
-struct RandomGenerator;  // the engine context's stream, private to Random.cpp
+// xoshiro128** seeded through splitmix64: fast, small state, good quality.
+// The engine context holds one; reach it through Random, not directly. It is
+// in the header so that a Stream's draws inline into the loops that make
+// thousands of them.
+struct RandomGenerator {
+  uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x71374491u};
+
+  static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+  uint32_t Next() {
+    uint32_t result = Rotl(s[1] * 5, 7) * 9;
+    uint32_t t = s[1] << 9;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 11);
+    return result;
+  }
+
+  void Seed(uint64_t seed);
+};
 
 // The engine-global random generator (main thread only). Seedable, so
 // headless runs replay exactly.
@@ -37,5 +59,19 @@ class Random {
     RandomGenerator* generator_;
   };
 };
+
+inline float Random::Stream::Value() {
+  // 24 random bits over 2^24 - 1 steps, so both 0 and 1 can come out.
+  return static_cast<float>(generator_->Next() >> 8) / 16777215.0f;
+}
+
+inline float Random::Stream::Range(float min, float max) { return min + (max - min) * Value(); }
+
+inline int Random::Stream::Range(int min, int maxExclusive) {
+  if (maxExclusive <= min) return min;
+  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
+  uint64_t pick = (uint64_t{generator_->Next()} * span) >> 32;
+  return static_cast<int>(min + static_cast<int64_t>(pick));
+}
 
 }  // namespace engine

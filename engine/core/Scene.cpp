@@ -99,7 +99,14 @@ void Scene::RemoveRoot(GameObject& object) {
   roots_[static_cast<size_t>(object.rootIndex_)] = nullptr;
   object.rootIndex_ = -1;
   ++rootHoles_;
-  if (!walkingRoots_ && rootHoles_ > 64 && rootHoles_ * 2 > roots_.size()) CompactRoots();
+  // A pose batch moves thousands of pool objects off the root (a layout):
+  // compacting as they go would renumber the rest again and again, so the
+  // batch compacts once as it closes.
+  if (!walkingRoots_ && !poseBatch_) CompactRootsIfSparse();
+}
+
+void Scene::CompactRootsIfSparse() {
+  if (rootHoles_ > 64 && rootHoles_ * 2 > roots_.size()) CompactRoots();
 }
 
 void Scene::CompactRoots() {
@@ -324,6 +331,7 @@ Scene::PoseBatch::~PoseBatch() {
   if (!opened_) return;
   scene_.HandOverPoseBatch();
   scene_.poseBatch_ = nullptr;
+  if (!scene_.walkingRoots_) scene_.CompactRootsIfSparse();
 }
 
 void Scene::HandOverPoseBatch() {

@@ -155,6 +155,7 @@ class Scene {
   void Stop(RoutineEntry& e);
   void CompactRoutines();
   void CompactRoots();
+  void CompactRootsIfSparse();
   void HandOverPoseBatch();
   // One address per system type, the key of systemCache_.
   template <class T>

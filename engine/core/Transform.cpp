@@ -5,6 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 
@@ -122,6 +126,167 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   localPosition_ = p;
   localRotation_ = r;
   MarkWorldDirty();
+}
+
+Transform::ChildPlacer::ChildPlacer(Transform& parent)
+    : parent_(parent),
+      localToWorld_(parent.LocalToWorld()),
+      worldToLocal_(parent.WorldToLocal()),
+      rotation_(parent.Rotation()),
+      inverseRotation_(parent.InverseRotation()),
+      lossyScale_(parent.LossyScale()),
+      version_(parent.WorldVersion()) {}
+
+void Transform::ChildPlacer::Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const {
+  assert(child.parent_ == &parent_ && "ChildPlacer::Place takes a child of the placer's parent");
+  Write(child, PoseOf(position, rotation));
+}
+
+void Transform::ChildPlacer::Adopt(Transform& object, const glm::vec3& position, const glm::quat& rotation) const {
+  assert(!object.parent_ && "ChildPlacer::Adopt takes an object at the scene root");
+  Join(object, PoseOf(position, rotation));
+}
+
+void Transform::ChildPlacer::PlaceAll(std::span<const Placement> placements) const {
+  constexpr size_t kRun = 64;
+  Pose poses[kRun];
+  for (size_t first = 0; first < placements.size(); first += kRun) {
+    const std::span<const Placement> run = placements.subspan(first, std::min(kRun, placements.size() - first));
+    PosesOf(run, poses);
+    for (size_t i = 0; i < run.size(); ++i) {
+      Transform& object = *run[i].object;
+      if (object.parent_ == &parent_) {
+        Write(object, poses[i]);
+      } else if (!object.parent_) {
+        Join(object, poses[i]);
+      } else {
+        object.SetPositionAndRotation(run[i].position, run[i].rotation);
+        object.SetParent(&parent_, true);
+      }
+    }
+  }
+}
+
+#if defined(__SSE2__)
+namespace {
+// Four lanes of PoseOf's arithmetic, operation for operation in its order;
+// each lane's result is the scalar one to the bit (SSE rounds every lane as
+// the scalar instructions do, square roots and divisions included).
+struct Quat4 {
+  __m128 w, x, y, z;
+};
+
+Quat4 Multiply(const glm::quat& a, const Quat4& q) {
+  const __m128 aw = _mm_set1_ps(a.w), ax = _mm_set1_ps(a.x), ay = _mm_set1_ps(a.y), az = _mm_set1_ps(a.z);
+  auto mul = [](__m128 l, __m128 r) { return _mm_mul_ps(l, r); };
+  return {
+      _mm_sub_ps(_mm_sub_ps(_mm_sub_ps(mul(aw, q.w), mul(ax, q.x)), mul(ay, q.y)), mul(az, q.z)),
+      _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(aw, q.x), mul(ax, q.w)), mul(ay, q.z)), mul(az, q.y)),
+      _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(aw, q.y), mul(ay, q.w)), mul(az, q.x)), mul(ax, q.z)),
+      _mm_sub_ps(_mm_add_ps(_mm_add_ps(mul(aw, q.z), mul(az, q.w)), mul(ax, q.y)), mul(ay, q.x)),
+  };
+}
+
+// glm::normalize: a zero (or NaN-free non-positive) length gives identity.
+Quat4 Normalize(const Quat4& q) {
+  const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(q.w, q.w), _mm_mul_ps(q.x, q.x)),
+                                _mm_add_ps(_mm_mul_ps(q.y, q.y), _mm_mul_ps(q.z, q.z)));
+  const __m128 len = _mm_sqrt_ps(dot);
+  const __m128 oneOverLen = _mm_div_ps(_mm_set1_ps(1.0f), len);
+  const __m128 identity = _mm_cmple_ps(len, _mm_setzero_ps());
+  auto pick = [identity](__m128 ifIdentity, __m128 otherwise) {
+    return _mm_or_ps(_mm_and_ps(identity, ifIdentity), _mm_andnot_ps(identity, otherwise));
+  };
+  return {pick(_mm_set1_ps(1.0f), _mm_mul_ps(q.w, oneOverLen)), pick(_mm_setzero_ps(), _mm_mul_ps(q.x, oneOverLen)),
+          pick(_mm_setzero_ps(), _mm_mul_ps(q.y, oneOverLen)), pick(_mm_setzero_ps(), _mm_mul_ps(q.z, oneOverLen))};
+}
+}  // namespace
+#endif
+
+void Transform::ChildPlacer::PosesOf(std::span<const Placement> run, Pose* poses) const {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const glm::mat4& w = worldToLocal_;
+  const glm::mat4& l = localToWorld_;
+  for (; i + 4 <= run.size(); i += 4) {
+    alignas(16) float lane[7][4];
+    for (size_t k = 0; k < 4; ++k) {
+      const Placement& p = run[i + k];
+      lane[0][k] = p.position.x, lane[1][k] = p.position.y, lane[2][k] = p.position.z;
+      lane[3][k] = p.rotation.w, lane[4][k] = p.rotation.x, lane[5][k] = p.rotation.y, lane[6][k] = p.rotation.z;
+    }
+    const __m128 px = _mm_load_ps(lane[0]), py = _mm_load_ps(lane[1]), pz = _mm_load_ps(lane[2]);
+    // worldToLocal_ * (position, 1): (m0 x + m1 y) + (m2 z + m3 1), as glm sums it.
+    __m128 local[3];
+    for (int c = 0; c < 3; ++c)
+      local[c] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(w[0][c]), px), _mm_mul_ps(_mm_set1_ps(w[1][c]), py)),
+                            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(w[2][c]), pz), _mm_set1_ps(w[3][c] * 1.0f)));
+    // localToWorld_ columns times the local position, summed left to right.
+    __m128 world[3];
+    for (int c = 0; c < 3; ++c)
+      world[c] = _mm_add_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(l[0][c]), local[0]), _mm_mul_ps(_mm_set1_ps(l[1][c]), local[1])),
+                     _mm_mul_ps(_mm_set1_ps(l[2][c]), local[2])),
+          _mm_set1_ps(l[3][c] * 1.0f));
+    const Quat4 rotation{_mm_load_ps(lane[3]), _mm_load_ps(lane[4]), _mm_load_ps(lane[5]), _mm_load_ps(lane[6])};
+    const Quat4 localRotation = Normalize(Multiply(inverseRotation_, rotation));
+    const Quat4 worldRotation = Normalize(Multiply(rotation_, localRotation));
+    alignas(16) float out[14][4];
+    const __m128 all[14] = {local[0],        local[1],        local[2],        world[0],        world[1],
+                            world[2],        localRotation.w, localRotation.x, localRotation.y, localRotation.z,
+                            worldRotation.w, worldRotation.x, worldRotation.y, worldRotation.z};
+    for (int v = 0; v < 14; ++v) _mm_store_ps(out[v], all[v]);
+    for (size_t k = 0; k < 4; ++k) {
+      Pose& pose = poses[i + k];
+      pose.local = {out[0][k], out[1][k], out[2][k]};
+      pose.world = {out[3][k], out[4][k], out[5][k]};
+      pose.localRotation = glm::quat(out[6][k], out[7][k], out[8][k], out[9][k]);
+      pose.worldRotation = glm::quat(out[10][k], out[11][k], out[12][k], out[13][k]);
+    }
+  }
+#endif
+  for (; i < run.size(); ++i) poses[i] = PoseOf(run[i].position, run[i].rotation);
+}
+
+// The arithmetic of SetPositionAndRotation under a parent, step for step,
+// with the parent's values from the placer; the world pose is worked out at
+// once, as there.
+Transform::ChildPlacer::Pose Transform::ChildPlacer::PoseOf(const glm::vec3& position,
+                                                            const glm::quat& rotation) const {
+  assert(parent_.WorldVersion() == version_ && "the parent moved since the ChildPlacer was made");
+  Pose pose;
+  pose.local = glm::vec3(worldToLocal_ * glm::vec4(position, 1));
+  pose.localRotation = glm::normalize(inverseRotation_ * rotation);
+  const glm::mat4& p = localToWorld_;
+  pose.world = glm::vec3(p[0] * pose.local.x + p[1] * pose.local.y + p[2] * pose.local.z + p[3] * 1.0f);
+  pose.worldRotation = glm::normalize(rotation_ * pose.localRotation);
+  return pose;
+}
+
+// Everything from values in hand: read back from the child after
+// MarkWorldDirty's calls, a fresh local pose stalls on the stores that just
+// wrote it.
+void Transform::ChildPlacer::Write(Transform& child, const Pose& pose) const {
+  child.localPosition_ = pose.local;
+  child.localRotation_ = pose.localRotation;
+  child.MarkWorldDirty();
+  child.worldPosition_ = pose.world;
+  child.positionDirty_ = false;
+  child.worldRotation_ = pose.worldRotation;
+  child.rotationDirty_ = false;
+}
+
+// At the root the world pose is the local one, so SetParent would start from
+// exactly the placed pose and the local scale.
+void Transform::ChildPlacer::Join(Transform& object, const Pose& pose) const {
+  assert((&parent_.gameObject().GetScene() == &object.gameObject().GetScene()) &&
+         "objects can only be parented within one scene");
+  object.owner_->BeforeReparent();
+  object.parent_ = &parent_;
+  parent_.AddChild(&object);
+  object.localScale_ = object.localScale_ / lossyScale_;
+  Write(object, pose);
+  object.owner_->AfterReparent();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

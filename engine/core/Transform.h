@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -73,6 +74,55 @@ class Transform {
   // Bumped whenever the world pose of this object changes, including through
   // a parent. Used by systems that mirror poses (physics, drawing).
   uint32_t WorldVersion() const { return worldVersion_; }
+
+  // Places many children of one parent in a row (a layout of thousands): the
+  // parent's world values are read once, not once per child. Only while the
+  // parent and its ancestors stay where they are.
+  class ChildPlacer {
+   public:
+    explicit ChildPlacer(Transform& parent);
+    // SetPositionAndRotation on a child of the parent, to the bit.
+    void Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const;
+    // An object at the scene root placed at the world pose and moved under
+    // the parent, keeping that pose and its scale: the values of
+    // SetPositionAndRotation then SetParent(parent, true), to the bit.
+    void Adopt(Transform& object, const glm::vec3& position, const glm::quat& rotation) const;
+
+    // An object and the world pose to give it under the parent.
+    struct Placement {
+      Transform* object;
+      glm::vec3 position;
+      glm::quat rotation;
+    };
+    // Each in order as SetPositionAndRotation then SetParent(parent, true)
+    // would place it: Place for a child, Adopt for a root object, those two
+    // calls for a child of another parent. The poses are worked out four at
+    // a time, a run of them before any is written, with every operation the
+    // one-at-a-time arithmetic does and so the same bits.
+    void PlaceAll(std::span<const Placement> placements) const;
+
+   private:
+    struct Pose {
+      glm::vec3 local;
+      glm::quat localRotation;
+      glm::vec3 world;
+      glm::quat worldRotation;
+    };
+    Pose PoseOf(const glm::vec3& position, const glm::quat& rotation) const;
+    // PoseOf for each of a run, into poses.
+    void PosesOf(std::span<const Placement> run, Pose* poses) const;
+    void Write(Transform& child, const Pose& pose) const;
+    // A root object moved under the parent at the pose.
+    void Join(Transform& object, const Pose& pose) const;
+
+    Transform& parent_;
+    glm::mat4 localToWorld_;
+    glm::mat4 worldToLocal_;
+    glm::quat rotation_;
+    glm::quat inverseRotation_;
+    glm::vec3 lossyScale_;
+    uint32_t version_;  // the parent's, to catch a parent that moved
+  };
 
  private:
   friend class GameObject;

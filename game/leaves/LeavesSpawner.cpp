@@ -1,9 +1,11 @@
 #include "game/leaves/LeavesSpawner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -127,32 +129,80 @@ class Palette {
   std::unordered_map<ColorKey, Paint, ColorKeyHash> paints_;  // nodes stay put as it grows
 };
 
-// The front of the shared queue while it has live leaves, else the pool.
-engine::GameObject* TakeLeaf(std::deque<engine::Handle<engine::GameObject>>* queue, const std::string& tag) {
-  engine::GameObject* leaf = nullptr;
-  while (queue && !queue->empty() && !leaf) {
-    leaf = queue->front().Get();
-    queue->pop_front();
-  }
-  return leaf ? leaf : ObjectPooler::SharedInstance->GetPooledObject(tag);
-}
+// The front of a shared queue while it has live leaves, else the pool.
+class QueueThenPool {
+ public:
+  QueueThenPool(std::deque<engine::Handle<engine::GameObject>>* queue, const std::string& tag)
+      : queue_(queue), tag_(tag) {}
 
-// Switches the leaf on at the spot, tilted and turned at random, under the area.
-void PlaceLeaf(engine::GameObject& leaf, float x, float z, engine::Transform& area, int leafLayer,
-               engine::Random::Stream& dice) {
-  leaf.SetActive(true);
-  float a = dice.Range(-20.0f, 20.0f);
-  int b = dice.Range(0, 360);
-  float d = dice.Range(-20.0f, 20.0f);
-  leaf.transform().SetPositionAndRotation({x, kLeafHeight, z}, engine::math::EulerDegrees(a, b, d));
-  leaf.transform().SetParent(&area, true);
-  if (leafLayer >= 0) leaf.SetLayer(leafLayer);
-  leaf.SetStatic(true);
-}
+  engine::GameObject* Take() {
+    engine::GameObject* leaf = nullptr;
+    while (queue_ && !queue_->empty() && !leaf) {
+      leaf = queue_->front().Get();
+      queue_->pop_front();
+    }
+    return leaf ? leaf : ObjectPooler::SharedInstance->GetPooledObject(tag_);
+  }
+
+ private:
+  std::deque<engine::Handle<engine::GameObject>>* queue_;
+  const std::string& tag_;
+};
+
+// The same over a level's queue.
+class LevelQueueThenPool {
+ public:
+  LevelQueueThenPool(LeafQueue& queue, const std::string& tag) : queue_(queue), tag_(tag) {}
+
+  engine::GameObject* Take() {
+    while (queue_.next < queue_.end)
+      if (engine::GameObject* leaf = queue_.leaves[queue_.next++].Get()) return leaf;
+    return ObjectPooler::SharedInstance->GetPooledObject(tag_);
+  }
+
+ private:
+  LeafQueue& queue_;
+  const std::string& tag_;
+};
+
+// A spot the dice kept, the leaf taken for it and the leaf's draws.
+struct KeptSpot {
+  engine::GameObject* leaf;
+  glm::vec3 position;
+  float tiltX;
+  int turn;
+  float tiltZ;
+  size_t pixel;
+};
 
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
   leaf.SetName(paint.name);
   if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
+}
+
+// Leaves are laid out this many at a time, and handed to the physics world
+// after each full row.
+constexpr size_t kRow = 64;
+
+// Turns the row's leaves and puts them in place under the area, then puts
+// them on the leaf layer, makes them static and paints them.
+void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer& placer, int leafLayer,
+            Palette& palette) {
+  std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
+  for (size_t i = 0; i < row.size(); ++i) {
+    // Field by field: built whole, the placement went through a copy on the
+    // stack that stalled on its own part-written halves.
+    engine::Transform::ChildPlacer::Placement& p = placements[i];
+    p.object = &row[i].leaf->transform();
+    p.position = row[i].position;
+    p.rotation = engine::math::EulerDegrees(row[i].tiltX, row[i].turn, row[i].tiltZ);
+  }
+  placer.PlaceAll({placements.data(), row.size()});
+  for (const KeptSpot& k : row) {
+    if (leafLayer >= 0) k.leaf->SetLayer(leafLayer);
+    k.leaf->SetStatic(true);
+    PaintLeaf(*k.leaf, palette.Of(k.pixel));
+  }
 }
 
 }  // namespace
@@ -166,13 +216,25 @@ void LeavesSpawner::Reflect(engine::FieldBuilder<LeavesSpawner>& f) {
       .Field("image", &LeavesSpawner::image);
 }
 
-void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects) { Layout(&gameObjects); }
+void LeavesSpawner::SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects) {
+  QueueThenPool leaves(&gameObjects, leafTagToSpawn);
+  Layout(leaves);
+}
 
-void LeavesSpawner::SpawnColored() { Layout(nullptr); }
+void LeavesSpawner::SpawnColoredNew(LeafQueue& gameObjects) {
+  LevelQueueThenPool leaves(gameObjects, leafTagToSpawn);
+  Layout(leaves);
+}
+
+void LeavesSpawner::SpawnColored() {
+  QueueThenPool leaves(nullptr, leafTagToSpawn);
+  Layout(leaves);
+}
 
 // Walks the grid over the area; each spot that the dice keep gets a leaf,
 // coloured from the picture under it.
-void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue) {
+template <class Source>
+void LeavesSpawner::Layout(Source& leaves) {
   spawnAreaBoundaries = GetComponent<SpawnAreaBoundaries>();
   SpawnAreaBoundaries* area = spawnAreaBoundaries.Get();
   if (!area || !image || image->Width() == 0 || image->Height() == 0 || distanceBetweenLeaves <= 0) {
@@ -184,23 +246,38 @@ void LeavesSpawner::Layout(std::deque<engine::Handle<engine::GameObject>>* queue
   const AreaPicture picture(*image, *area);
   Palette palette(picture);
   const int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
-  // The physics world takes the placed leaves a few hundred at a time, while
-  // they are still in the cache (joining the level's batch when one is open).
+  // The leaves go down a row at a time. Each is taken, switched on and
+  // given its draws in grid order, as if laid one by one; then the row's turns
+  // and poses are worked out together (the placer does four at once), and the
+  // row is handed to the physics world while it is still in the cache
+  // (joining the level's batch when one is open).
   engine::Scene::PoseBatch batch(scene());
-  constexpr int kHandOverEvery = 64;
-  int placed = 0;
+  std::array<KeptSpot, kRow> row;
   engine::Random::Stream dice;
+  const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
-  for (int i = 0; i < amount; ++i) {
-    if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
-      const size_t pixel = picture.PixelAt(x, z);
-      if (engine::GameObject* leaf = TakeLeaf(queue, leafTagToSpawn)) {
-        PlaceLeaf(*leaf, x, z, transform(), leafLayer, dice);
-        PaintLeaf(*leaf, palette.Of(pixel));
-        if (++placed % kHandOverEvery == 0) batch.HandOver();
+  int spot = 0;
+  bool walking = amount > 0;
+  while (walking) {
+    size_t kept = 0;
+    while (walking && kept < kRow) {
+      if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
+        const size_t pixel = picture.PixelAt(x, z);
+        if (engine::GameObject* leaf = leaves.Take()) {
+          leaf->SetActive(true);
+          KeptSpot& k = row[kept++];
+          k.leaf = leaf;
+          k.position = {x, kLeafHeight, z};
+          k.pixel = pixel;
+          k.tiltX = dice.Range(-20.0f, 20.0f);
+          k.turn = dice.Range(0, 360);
+          k.tiltZ = dice.Range(-20.0f, 20.0f);
+        }
       }
+      walking = ++spot < amount && NextSpot(picture, distanceBetweenLeaves, x, z);
     }
-    if (!NextSpot(picture, distanceBetweenLeaves, x, z)) break;
+    LayRow({row.data(), kept}, placer, leafLayer, palette);
+    if (kept == kRow) batch.HandOver();
   }
   auto elapsed = static_cast<float>(engine::Time::RealTimeSinceStartup() - start);
   engine::Log::Info("timeResult=" + engine::math::FormatFloat(elapsed));
@@ -227,7 +304,8 @@ void LeavesSpawner::Spawn() {
   for (int i = 0; i < amount; ++i) {
     float x = RandomGaussian(bl.x, tr.x);
     float z = RandomGaussian(bl.z, tr.z);
-    const auto& prefab = leafPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(leafPrefabs.size())))];
+    const auto& prefab =
+        leafPrefabs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(leafPrefabs.size())))];
     if (!prefab) continue;
     engine::GameObject* copy = scene().Instantiate(*prefab);
     copy->transform().SetPositionAndRotation({x, transform().Position().y, z}, engine::math::EulerDegrees(90, 0, 0));

@@ -14,6 +14,18 @@ namespace game {
 
 class SpawnAreaBoundaries;
 
+// The leaves the spawners of a level take in turn, front first, without
+// copying the list they come from: the objects of leaves[next, end). The end
+// is fixed when the queue is made, so a list that grows meanwhile (a pool
+// making a copy once the queue is spent) hands out nothing twice.
+struct LeafQueue {
+  explicit LeafQueue(const std::vector<engine::Handle<engine::GameObject>>& list) : leaves(list), end(list.size()) {}
+
+  const std::vector<engine::Handle<engine::GameObject>>& leaves;
+  size_t next = 0;
+  size_t end;
+};
+
 // Carpets one area with leaves on a regular grid, each coloured from the
 // pixel of the area's image that lies under it, named after its colour
 // ("#RRGGBB") and sharing one property block per colour.
@@ -35,6 +47,7 @@ class LeavesSpawner : public engine::Component {
   // has any (the queue is shared by all spawners of the level), then from
   // the pool.
   void SpawnColoredNew(std::deque<engine::Handle<engine::GameObject>>& gameObjects);
+  void SpawnColoredNew(LeafQueue& gameObjects);
   // The same layout, every leaf from the pool.
   void SpawnColored();
   // A bell-shaped scatter of new copies of leafPrefabs.
@@ -45,7 +58,9 @@ class LeavesSpawner : public engine::Component {
   static float RandomGaussian(float minValue = 0.0f, float maxValue = 1.0f);
 
  private:
-  void Layout(std::deque<engine::Handle<engine::GameObject>>* queue);
+  // Take() gives the next leaf, or nullptr once there is none.
+  template <class Source>
+  void Layout(Source& leaves);
 };
 
 }  // namespace game

@@ -52,37 +52,31 @@ bool HasActiveBox(const engine::GameObject& o) {
   return std::ranges::any_of(boxes, [](const engine::BoxCollider* b) { return b->IsActiveAndEnabled(); });
 }
 
-// An object under an area that may be a leaf on the ground, and its world
-// version before the layout.
-struct LaidLeaf {
-  engine::GameObject* object;
-  uint32_t version;
-};
+}  // namespace
 
-// The active objects under the areas, without looking at their components
-// yet: leaves lie flat under their area, so the children are walked, and
-// only a child with children of its own is searched whole.
-void CollectLaid(const std::vector<engine::Handle<LeavesSpawner>>& spawners, std::vector<LaidLeaf>& out) {
+// Into laid_: the active objects under the areas, without looking at their
+// components yet. Leaves lie flat under their area, so the children are
+// walked, and only a child with children of its own is searched whole.
+void LevelController::CollectLaid() {
   std::vector<engine::BoxCollider*> boxes;
-  for (const auto& h : spawners) {
+  for (const auto& h : leavesSpawners) {
     LeavesSpawner* s = h.Get();
     if (!s || !s->gameObject().ActiveInHierarchy()) continue;
     engine::GameObject& area = s->gameObject();
-    out.push_back({&area, area.transform().WorldVersion()});
+    laid_.push_back({&area, area.transform().WorldVersion()});
     for (engine::Transform* child : area.transform().Children()) {
       engine::GameObject& o = child->gameObject();
       if (!o.ActiveInHierarchy()) continue;
       if (child->ChildCount() == 0) {
-        out.push_back({&o, child->WorldVersion()});
+        laid_.push_back({&o, child->WorldVersion()});
         continue;
       }
       boxes.clear();
       o.GetComponentsInChildren(boxes);
-      for (engine::BoxCollider* b : boxes) out.push_back({&b->gameObject(), b->transform().WorldVersion()});
+      for (engine::BoxCollider* b : boxes) laid_.push_back({&b->gameObject(), b->transform().WorldVersion()});
     }
   }
 }
-}  // namespace
 
 void LevelController::Start() {
   if (leavesSpawners.empty() || !leavesSpawners[0]) return;
@@ -150,13 +144,14 @@ void LevelController::LevelFinished() {
 void LevelController::ResetToDefault() {
   {
     engine::Scene::PoseBatch batch(scene());
-    std::vector<LaidLeaf> laid;
-    CollectLaid(leavesSpawners, laid);
+    laid_.clear();
+    CollectLaid();
     SpawnAllLeaves();
     // A leaf placed again has a new world version; the others were not laid
     // again and go back to the pool.
-    for (const LaidLeaf& l : laid)
+    for (const LaidLeaf& l : laid_)
       if (l.object->transform().WorldVersion() == l.version && HasActiveBox(*l.object)) l.object->SetActive(false);
+    laid_.clear();
   }
   Ripples(0, true);
   Ripples(1, false);
@@ -166,8 +161,7 @@ void LevelController::ResetToDefault() {
 }
 
 void LevelController::SpawnAllLeaves() {
-  const auto& pooled = ObjectPooler::SharedInstance->pooledObjects;
-  std::deque<engine::Handle<engine::GameObject>> queue(pooled.begin(), pooled.end());
+  LeafQueue queue(ObjectPooler::SharedInstance->pooledObjects);
   for (const auto& h : leavesSpawners)
     if (LeavesSpawner* s = h.Get()) {
       s->SpawnColoredNew(queue);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,9 +42,20 @@ class LevelController : public engine::Component, public IReset, public ILevelCo
   void LevelFinished();
 
  private:
+  // An object under an area that may be a leaf on the ground, and its world
+  // version before the layout.
+  struct LaidLeaf {
+    engine::GameObject* object;
+    uint32_t version;
+  };
+
+  void CollectLaid();
   void SpawnAllLeaves();
   void Ripples(size_t index, bool enable);
   void Door(size_t index, bool open);
+
+  // Empty between resets; kept for its room, a reset's worth of leaves.
+  std::vector<LaidLeaf> laid_;
 };
 
 }  // namespace game

@@ -165,5 +165,66 @@ TEST_F(HierarchyTest, ChildrenPlacedAfterTheAreaTurnsTakeTheNewTurn) {
   }
 }
 
+// A layout places its leaves a row at a time through one placer per area;
+// every leaf must get the local and world pose that placing it on its own
+// would give, to the bit, or seeded layouts would not replay. The area sits
+// turned and scaled under a yard that is turned too. The row mixes leaves
+// already on the area, leaves from the pool at the root and leaves of
+// another area, and is long enough for every way the placer works it out.
+TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  GameObject& yard = scene().CreateObject("Yard");
+  yard.transform().SetLocalPose({7.5f, -1.25f, 3}, math::EulerDegrees(-4, 17, 9), glm::vec3(0.8f));
+  area->transform().SetParent(&yard.transform(), false);
+  area->transform().SetLocalPose({-3.7f, 0.2f, 41.9f}, math::EulerDegrees(10, 35, -20), glm::vec3(1.5f, 1, 2));
+  const Transform::ChildPlacer placer(area->transform());
+  std::vector<Transform::ChildPlacer::Placement> row;
+  std::vector<std::pair<GameObject*, GameObject*>> pairs;  // placed alone, placed in the row
+  for (int i = 0; i < 150; ++i) {
+    const glm::vec3 spot{-8.0f + 0.37f * static_cast<float>(i % 50), 1.38f, 12.25f - 0.61f * static_cast<float>(i)};
+    const glm::quat turn =
+        math::EulerDegrees(-20.0f + 0.27f * static_cast<float>(i), i * 7 % 360, 19.5f - 0.26f * static_cast<float>(i));
+    Transform* from = i % 3 == 0 ? &area->transform() : i % 3 == 1 ? nullptr : &yard.transform();
+    GameObject& alone = scene().CreateObject("alone", from);
+    GameObject& inRow = scene().CreateObject("inRow", from);
+    for (GameObject* o : {&alone, &inRow}) o->transform().SetLocalScale({0.5f, 2, 1.25f});
+    alone.transform().SetPositionAndRotation(spot, turn);
+    alone.transform().SetParent(&area->transform(), true);
+    row.push_back({&inRow.transform(), spot, turn});
+    pairs.emplace_back(&alone, &inRow);
+  }
+  placer.PlaceAll(row);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const Transform &alone = pairs[i].first->transform(), &inRow = pairs[i].second->transform();
+    ASSERT_EQ(inRow.Parent(), &area->transform()) << i;
+    ASSERT_TRUE(same(alone.LocalPosition(), inRow.LocalPosition())) << i;
+    ASSERT_TRUE(same(alone.LocalRotation(), inRow.LocalRotation())) << i;
+    ASSERT_TRUE(same(alone.LocalScale(), inRow.LocalScale())) << i;
+    ASSERT_TRUE(same(alone.Position(), inRow.Position())) << i;
+    ASSERT_TRUE(same(alone.Rotation(), inRow.Rotation())) << i;
+    ASSERT_TRUE(same(alone.LocalToWorld(), inRow.LocalToWorld())) << i;
+  }
+  EXPECT_EQ(scene().RootsForIteration().size(), 1u);  // the yard alone
+}
+
+// Inside a pose batch the roots are compacted once, as it closes; objects
+// that leave and rejoin the root afterwards must still find their places.
+TEST_F(HierarchyTest, RootsLeftInABatchStayConsistent) {
+  std::vector<GameObject*> pooled;
+  for (int i = 0; i < 300; ++i) pooled.push_back(&scene().CreateObject("pooled" + std::to_string(i)));
+  {
+    Scene::PoseBatch batch(scene());
+    for (int i = 0; i < 250; ++i) pooled[i]->transform().SetParent(&area->transform(), true);
+  }
+  EXPECT_EQ(scene().RootsForIteration().size(), 51u);  // the area and 50 left in the pool
+  for (int i = 0; i < 10; ++i) pooled[i]->transform().SetParent(nullptr, true);
+  for (int i = 290; i < 300; ++i) pooled[i]->transform().SetParent(&area->transform(), true);
+  const std::vector<GameObject*>& roots = scene().RootsForIteration();
+  ASSERT_EQ(roots.size(), 51u);
+  EXPECT_EQ(roots[0], area);
+  EXPECT_EQ(roots[1], pooled[250]);
+  EXPECT_EQ(roots.back(), pooled[9]);
+}
+
 }  // namespace
 }  // namespace engine

@@ -37,6 +37,21 @@ TEST(MathTest, WholeDegreeYawIsTheGeneralRotationToTheBit) {
           << x << " " << y << " " << z;
 }
 
+// The whole-degree form multiplies out only the products that are not zero;
+// a tilt near or at zero, of either sign, must still give the general form's
+// bits, zero signs included.
+TEST(MathTest, WholeDegreeYawMatchesTheGeneralFormOverEveryTilt) {
+  const float edges[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-12f, 1e-6f, -1e-6f, 180.0f, -180.0f, 360.0f, 1e30f};
+  std::vector<float> tilts(std::begin(edges), std::end(edges));
+  for (int k = 0; k <= 400; ++k) tilts.push_back(-20.0f + 40.0f * static_cast<float>(k) / 400.0f);
+  auto same = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int y : {0, 1, 90, 179, 180, 181, 270, 359})
+    for (float x : tilts)
+      for (float z : tilts)
+        ASSERT_TRUE(same(math::EulerDegrees(x, y, z), math::EulerDegrees(x, static_cast<float>(y), z)))
+            << x << " " << y << " " << z;
+}
+
 TEST(MathTest, LookRotationAlignsForward) {
   glm::vec3 dir = glm::normalize(glm::vec3(1, 0, 1));
   glm::vec3 f = math::LookRotation(dir) * math::kForward;

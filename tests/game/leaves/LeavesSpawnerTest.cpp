@@ -107,6 +107,22 @@ TEST_F(LeavesSpawnerTest, NamesRoundHalfChannelsToEven) {
   }
 }
 
+// Once a level's queue is spent the pool makes copies, and the list the queue
+// reads grows under it; a copy already laid must not be handed out again.
+TEST_F(LeavesSpawnerTest, ALevelQueueHandsOutOnlyTheLeavesItWasMadeWith) {
+  pool->GetPooledObject("Leaf");
+  ASSERT_EQ(pool->pooledObjects.size(), 1u);
+  LeavesSpawner& s = Area(1);
+  s.amount = 6;
+  LeafQueue queue(pool->pooledObjects);
+  s.SpawnColoredNew(queue);
+  auto laid = Leaves(s);
+  EXPECT_EQ(laid.size(), 6u);
+  EXPECT_EQ(std::set<engine::GameObject*>(laid.begin(), laid.end()).size(), 6u);
+  EXPECT_EQ(queue.next, 1u);
+  EXPECT_EQ(laid[0], pool->pooledObjects[0].Get());
+}
+
 TEST_F(LeavesSpawnerTest, SpawnersFedFromOneQueueTakeConsecutiveLeaves) {
   for (int i = 0; i < 20; ++i) pool->GetPooledObject("Leaf");
   LeavesSpawner& a = Area(1, {0, 0, 0});
