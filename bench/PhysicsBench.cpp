@@ -144,6 +144,34 @@ void BM_PlaceBulkLeaves(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceBulkLeaves)->Unit(benchmark::kMillisecond);
 
+// A level's first layout, physics side: every leaf's body made switched off
+// where its copy waits in the pool, as enabling a fresh leaf does, then laid
+// through PlaceBulk where the level puts it. The bodies of the layout before
+// are destroyed untimed, so the slots and cells are reused.
+void BM_FirstPlaceBulkLeaves(benchmark::State& state) {
+  PhysicsWorld world;
+  const std::vector<LeafPose> pool = Layout(1);
+  const std::vector<LeafPose> layouts[2] = {Layout(2), Layout(3)};
+  std::vector<BodyId> ids = AddLeaves(world, pool);
+  int which = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (BodyId id : ids) world.Destroy(id);
+    ids.clear();
+    state.ResumeTiming();
+    for (size_t i = 0; i < pool.size(); ++i) {
+      BodyDesc d = LeafDesc(pool[i], i);
+      d.enabled = false;
+      ids.push_back(world.Create(d));
+    }
+    const std::vector<LeafPose>& poses = layouts[which ^= 1];
+    for (size_t i = 0; i < ids.size(); ++i) world.PlaceBulk(ids[i], poses[i].position, poses[i].rotation, 9);
+    benchmark::ClobberMemory();
+  }
+  state.counters["leaves"] = kLeaves;
+}
+BENCHMARK(BM_FirstPlaceBulkLeaves)->Unit(benchmark::kMillisecond);
+
 // One step with the mouth (a kinematic box trigger) sweeping rows of the
 // carpet at 8 units/s, swallowing (disabling) every leaf it touches.
 void BM_StepSweepingLeaves(benchmark::State& state) {

@@ -148,8 +148,12 @@ inline void BulkBoxGrid::LayAfresh(int32_t index, const OrientedBox& box, uint32
   BulkBox& b = boxes_[index];
   b.layer = layer;
   if (!b.enabled) {
+    // SetEnabled(true) by hand: Place has grown the extent by the box already.
     Place(index, box);
-    SetEnabled(index, true);
+    b.enabled = true;
+    ++enabledCount_;
+    if (b.isTrigger) ++triggerCount_;
+    Link(index);
     return;
   }
   // Switched off, the last enabled box would have emptied the extent.
