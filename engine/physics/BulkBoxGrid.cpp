@@ -105,7 +105,6 @@ void BulkBoxGrid::Link(int32_t index) {
   b.next = head;
   if (head >= 0) boxes_[head].prev = index;
   head = index;
-  b.linked = true;
 }
 
 void BulkBoxGrid::Unlink(int32_t index) {
@@ -117,7 +116,6 @@ void BulkBoxGrid::Unlink(int32_t index) {
   }
   if (b.next >= 0) boxes_[b.next].prev = b.prev;
   b.next = b.prev = -1;
-  b.linked = false;
 }
 
 int32_t BulkBoxGrid::NewEntry() {
@@ -156,7 +154,7 @@ void BulkBoxGrid::Remove(int32_t index) {
 
 void BulkBoxGrid::SetBox(int32_t index, const OrientedBox& box) {
   BulkBox& b = boxes_[index];
-  if (!b.linked) {
+  if (!b.enabled) {
     Place(index, box);
     return;
   }

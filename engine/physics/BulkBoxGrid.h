@@ -31,8 +31,7 @@ struct BulkBox {
   // have to move without a lookup, even after its new place is worked out.
   int32_t list = -1;
   bool isTrigger = false;
-  bool enabled = false;
-  bool linked = false;
+  bool enabled = false;  // and so linked into a list
   bool oversize = false;
   bool placed = false;  // box, bounds and cell worked out
 };
