@@ -119,7 +119,6 @@ void BulkBoxGrid::Unlink(int32_t index) {
 }
 
 int32_t BulkBoxGrid::NewEntry() {
-  ++count_;
   int32_t index = freeHead_;
   if (index >= 0) {
     freeHead_ = boxes_[index].next;
@@ -149,7 +148,6 @@ int32_t BulkBoxGrid::AddUnplaced(uint32_t owner, uint32_t layer, bool isTrigger)
 
 void BulkBoxGrid::Remove(int32_t index) {
   SetEnabled(index, false);
-  --count_;
   boxes_[index].next = freeHead_;
   freeHead_ = index;
 }

@@ -41,9 +41,6 @@ class BulkBoxGrid {
   explicit BulkBoxGrid(float cellSize = 0.5f);
 
   void Reserve(size_t boxes);
-  // Room for this many boxes beyond those the grid holds now.
-  void ReserveMore(size_t boxes) { boxes_.reserve(count_ + boxes); }
-  size_t Count() const { return count_; }
   int32_t Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
               bool enabled);
   // A disabled box whose place comes later: a leaf made while its object
@@ -110,7 +107,6 @@ class BulkBoxGrid {
   float looseness_;  // how far a small box may reach out of its cell
   std::vector<BulkBox> boxes_;
   int32_t freeHead_ = -1;
-  size_t count_ = 0;  // entries in use: boxes_ less the free list
   std::vector<Tile> tiles_;
   std::vector<int32_t> tileTable_;  // indices into tiles_, -1 where free; a power of two long
   int32_t lastTile_ = -1;  // the tile found last: boxes placed one after another share tiles

@@ -160,13 +160,6 @@ void PhysicsSystem::Unregister(Collider& c, bool destroy) {
   std::erase(dynamic_, &c);
 }
 
-void PhysicsSystem::ReserveForCopies(const GameObject& prototype, size_t copies) {
-  std::vector<Collider*> colliders;
-  prototype.GetComponentsInChildren(colliders, true);
-  const auto bulk = static_cast<size_t>(std::ranges::count_if(colliders, [](const Collider* c) { return c->bulk; }));
-  world_.ReserveMore(colliders.size() * copies, bulk * copies);
-}
-
 Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
   if (!world_.IsValid(id)) return nullptr;
   return Resolve(world_.UserData(id));

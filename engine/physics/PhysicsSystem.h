@@ -36,9 +36,6 @@ class PhysicsSystem : public SceneSystem {
   void FixedStep() override;
   physics::PhysicsWorld& World() { return world_; }
 
-  // Room in the world for the bodies of this many copies of the prototype
-  // (its colliders and those under it), before a pool makes them.
-  void ReserveForCopies(const GameObject& prototype, size_t copies);
   void Register(Collider& c);
   void Unregister(Collider& c, bool destroy);
   Collider* ColliderOf(physics::BodyId id) const;

@@ -345,16 +345,6 @@ void PhysicsWorld::Reserve(size_t bodies) {
   impl_->bulkShapes.reserve(bodies);
 }
 
-void PhysicsWorld::ReserveMore(size_t bodies, size_t bulkBoxes) {
-  Impl& w = *impl_;
-  // New bodies take freed slots and entries first, so the live ones plus
-  // the new ones is all the room they can need.
-  w.slots.reserve(w.bodyCount + bodies);
-  w.bulk.ReserveMore(bulkBoxes);
-  w.bulkParts.reserve(w.bulk.Count() + bulkBoxes);
-  w.bulkShapes.reserve(w.bulk.Count() + bulkBoxes);
-}
-
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
   BodySlot* s = impl_->Find(id);
   assert(s && "SetEnabled: the body was destroyed");

@@ -73,10 +73,6 @@ class PhysicsWorld {
   size_t BodyCount() const;
   // Room for this many bodies without reallocating.
   void Reserve(size_t bodies);
-  // Room for this many bodies beyond those the world holds now, bulkBoxes
-  // of them BulkStatic: a pool about to make thousands of leaves reserves
-  // for them, so that their first layout never grows the world.
-  void ReserveMore(size_t bodies, size_t bulkBoxes);
 
   // A disabled body is out of the world: no contacts, no queries, no motion.
   void SetEnabled(BodyId id, bool enabled);

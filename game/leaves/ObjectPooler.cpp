@@ -6,7 +6,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/PhysicsSystem.h"
 
 namespace game {
 
@@ -57,17 +56,9 @@ void ObjectPooler::Start() {
   enemies.clear();
   enemyTemplates_.clear();
   pooledObjects.clear();
-  // The copies' bodies are made when they are first switched on, thousands
-  // at once in a level's first layout: the physics world makes room for
-  // them now, while it is nearly empty.
-  auto* physics = scene().GetSystem<engine::PhysicsSystem>();
   size_t total = 0;
   for (const auto& row : itemsToPool)
-    if (!row.isParticleSystem && row.objectToPool) {
-      const auto copies = static_cast<size_t>(std::max(row.amountToPool, 0));
-      total += copies;
-      if (physics) physics->ReserveForCopies(row.objectToPool->Root(), copies);
-    }
+    if (!row.isParticleSystem && row.objectToPool) total += static_cast<size_t>(std::max(row.amountToPool, 0));
   pooledObjects.reserve(total);
   for (const auto& row : itemsToPool)
     if (!row.isParticleSystem && row.objectToPool)
