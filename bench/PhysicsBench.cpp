@@ -128,21 +128,55 @@ void BM_LayoutLeaves(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutLeaves)->Unit(benchmark::kMillisecond);
 
-// The same through PlaceBulk, one call a leaf, as a level reset's pose batch
-// hands them over.
-void BM_PlaceBulkLeaves(benchmark::State& state) {
+// A carpet of leaves laid through PlaceBulk, one call a leaf, as a level
+// reset's pose batch hands them over; each lay takes the other of two level
+// layouts, so that every leaf moves.
+struct PlacedCarpet {
   PhysicsWorld world;
-  const std::vector<BodyId> ids = AddLeaves(world, Layout(1));
+  const std::vector<LeafPose> pool = Layout(1);
+  std::vector<BodyId> ids = AddLeaves(world, pool);
   const std::vector<LeafPose> layouts[2] = {Layout(2), Layout(3)};
   int which = 0;
-  for (auto _ : state) {
+
+  void LayNext() {
     const std::vector<LeafPose>& poses = layouts[which ^= 1];
     for (size_t i = 0; i < ids.size(); ++i) world.PlaceBulk(ids[i], poses[i].position, poses[i].rotation, 9);
+  }
+};
+
+// The re-layout above through PlaceBulk.
+void BM_PlaceBulkLeaves(benchmark::State& state) {
+  PlacedCarpet carpet;
+  for (auto _ : state) {
+    carpet.LayNext();
     benchmark::ClobberMemory();
   }
   state.counters["leaves"] = kLeaves;
 }
 BENCHMARK(BM_PlaceBulkLeaves)->Unit(benchmark::kMillisecond);
+
+// A level's first layout, physics side: every leaf's body made switched off
+// where its copy waits in the pool, as enabling a fresh leaf does, then laid
+// where the level puts it. The bodies of the layout before are destroyed
+// untimed, so the slots and cells are reused.
+void BM_FirstPlaceBulkLeaves(benchmark::State& state) {
+  PlacedCarpet carpet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (BodyId id : carpet.ids) carpet.world.Destroy(id);
+    carpet.ids.clear();
+    state.ResumeTiming();
+    for (size_t i = 0; i < carpet.pool.size(); ++i) {
+      BodyDesc d = LeafDesc(carpet.pool[i], i);
+      d.enabled = false;
+      carpet.ids.push_back(carpet.world.Create(d));
+    }
+    carpet.LayNext();
+    benchmark::ClobberMemory();
+  }
+  state.counters["leaves"] = kLeaves;
+}
+BENCHMARK(BM_FirstPlaceBulkLeaves)->Unit(benchmark::kMillisecond);
 
 // One step with the mouth (a kinematic box trigger) sweeping rows of the
 // carpet at 8 units/s, swallowing (disabling) every leaf it touches.
@@ -232,10 +266,6 @@ void BM_StepSteeredCapsules(benchmark::State& state) {
   }
   state.counters["units"] = count;
 }
-BENCHMARK(BM_StepSteeredCapsules)
-    ->Args({300, 1})
-    ->Args({500, 1})
-    ->Args({500, 0})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSteeredCapsules)->Args({300, 1})->Args({500, 1})->Args({500, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -70,8 +70,8 @@ int32_t BulkBoxGrid::TileOf(uint64_t tileKey) {
 }
 
 void BulkBoxGrid::GrowTiles() {
-  // Tiles that emptied out are dropped here; no box refers to a tile by its
-  // position, only by its cell's key.
+  // Tiles that emptied out are dropped here, and the boxes of the tiles kept
+  // are told where their lists went.
   std::erase_if(tiles_, [](const Tile& t) {
     return std::all_of(t.heads.begin(), t.heads.end(), [](int32_t head) { return head < 0; });
   });
@@ -84,6 +84,10 @@ void BulkBoxGrid::GrowTiles() {
     size_t i = HashKey(tiles_[t].key) & mask;
     while (tileTable_[i] >= 0) i = (i + 1) & mask;
     tileTable_[i] = static_cast<int32_t>(t);
+    for (int32_t cell = 0; cell < kTileCells; ++cell) {
+      const int32_t list = static_cast<int32_t>(t) * kTileCells + cell;
+      for (int32_t b = tiles_[t].heads[cell]; b >= 0; b = boxes_[b].next) boxes_[b].list = list;
+    }
   }
 }
 
@@ -92,19 +96,15 @@ int32_t BulkBoxGrid::Head(uint64_t key) const {
   return t < 0 ? -1 : tiles_[t].heads[CellInTile(key)];
 }
 
-int32_t& BulkBoxGrid::ListHead(const BulkBox& b) {
-  if (b.oversize) return oversizeHead_;
-  return tiles_[TileOf(TileKeyOf(b.cellKey))].heads[CellInTile(b.cellKey)];
-}
-
 void BulkBoxGrid::Link(int32_t index) {
   BulkBox& b = boxes_[index];
-  int32_t& head = ListHead(b);
+  assert(b.placed && "a box needs a place (SetBox or LayAfresh) before it is enabled");
+  b.list = b.oversize ? -1 : TileOf(TileKeyOf(b.cellKey)) * kTileCells + CellInTile(b.cellKey);
+  int32_t& head = LinkedHead(b);
   b.prev = -1;
   b.next = head;
   if (head >= 0) boxes_[head].prev = index;
   head = index;
-  b.linked = true;
 }
 
 void BulkBoxGrid::Unlink(int32_t index) {
@@ -112,15 +112,13 @@ void BulkBoxGrid::Unlink(int32_t index) {
   if (b.prev >= 0) {
     boxes_[b.prev].next = b.next;
   } else {
-    ListHead(b) = b.next;
+    LinkedHead(b) = b.next;
   }
   if (b.next >= 0) boxes_[b.next].prev = b.prev;
   b.next = b.prev = -1;
-  b.linked = false;
 }
 
-int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
-                         bool enabled) {
+int32_t BulkBoxGrid::NewEntry() {
   int32_t index = freeHead_;
   if (index >= 0) {
     freeHead_ = boxes_[index].next;
@@ -129,12 +127,22 @@ int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer,
     index = static_cast<int32_t>(boxes_.size());
     boxes_.emplace_back();
   }
+  return index;
+}
+
+int32_t BulkBoxGrid::Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger, bool enabled) {
+  const int32_t index = AddUnplaced(owner, layer, isTrigger);
+  Place(index, box);
+  SetEnabled(index, enabled);
+  return index;
+}
+
+int32_t BulkBoxGrid::AddUnplaced(uint32_t owner, uint32_t layer, bool isTrigger) {
+  const int32_t index = NewEntry();
   BulkBox& b = boxes_[index];
   b.owner = owner;
   b.layer = layer;
   b.isTrigger = isTrigger;
-  Place(index, box);
-  SetEnabled(index, enabled);
   return index;
 }
 
@@ -146,7 +154,7 @@ void BulkBoxGrid::Remove(int32_t index) {
 
 void BulkBoxGrid::SetBox(int32_t index, const OrientedBox& box) {
   BulkBox& b = boxes_[index];
-  if (!b.linked) {
+  if (!b.enabled) {
     Place(index, box);
     return;
   }
@@ -154,14 +162,9 @@ void BulkBoxGrid::SetBox(int32_t index, const OrientedBox& box) {
   const bool wasOversize = b.oversize;
   Place(index, box);
   if (b.cellKey == oldKey && b.oversize == wasOversize) return;
-  // Unlink from where the box was, then link where it is now.
-  const uint64_t newKey = b.cellKey;
-  const bool isOversize = b.oversize;
-  b.cellKey = oldKey;
-  b.oversize = wasOversize;
+  // Unlink from where the box was (its list's head is where it remembers),
+  // then link where it is now.
   Unlink(index);
-  b.cellKey = newKey;
-  b.oversize = isOversize;
   Link(index);
 }
 

@@ -5,6 +5,8 @@
 // cell go to a short list of their own), so placing, moving, enabling and
 // removing a box are O(1) and reuse slots and cells: a re-layout of the same
 // level allocates nothing. Disabled boxes are unlinked from their cell.
+// A box may be added before it has a place (AddUnplaced): it is given one
+// by SetBox or LayAfresh, and must have one before it is enabled.
 
 #include <array>
 #include <cmath>
@@ -24,10 +26,14 @@ struct BulkBox {
   int32_t prev = -1;
   uint32_t owner = 0;  // the world's slot index
   uint32_t layer = 0;
+  // While linked, the head of its list: tile * cells a tile + cell, or -1
+  // for the oversize list. A box leaving its list finds the head it may
+  // have to move without a lookup, even after its new place is worked out.
+  int32_t list = -1;
   bool isTrigger = false;
-  bool enabled = false;
-  bool linked = false;
+  bool enabled = false;  // and so linked into a list
   bool oversize = false;
+  bool placed = false;  // box, bounds and cell worked out
 };
 
 class BulkBoxGrid {
@@ -37,6 +43,10 @@ class BulkBoxGrid {
   void Reserve(size_t boxes);
   int32_t Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
               bool enabled);
+  // A disabled box whose place comes later: a leaf made while its object
+  // is still in the pool is laid where the level puts it, and working out
+  // where it would have been in the pool is wasted.
+  int32_t AddUnplaced(uint32_t owner, uint32_t layer, bool isTrigger);
   void Remove(int32_t index);
   void SetBox(int32_t index, const OrientedBox& box);
   void SetEnabled(int32_t index, bool enabled);
@@ -65,9 +75,10 @@ class BulkBoxGrid {
   // together in memory. Tiles are found by key through a small hashed table.
   static constexpr int kTileShift = 2;  // 4 x 4 cells
   static constexpr int32_t kTileSide = 1 << kTileShift;
+  static constexpr int32_t kTileCells = kTileSide * kTileSide;
   struct Tile {
     uint64_t key = 0;
-    std::array<int32_t, kTileSide * kTileSide> heads;
+    std::array<int32_t, kTileCells> heads;
   };
 
   uint64_t KeyOf(const glm::vec3& p) const;
@@ -80,8 +91,12 @@ class BulkBoxGrid {
   int32_t TileOf(uint64_t tileKey);
   void GrowTiles();
   int32_t Head(uint64_t key) const;
-  // The head of the list the box is linked into (or joins).
-  int32_t& ListHead(const BulkBox& b);
+  // The head of the list the box is linked into.
+  int32_t& LinkedHead(const BulkBox& b) {
+    return b.list < 0 ? oversizeHead_ : tiles_[b.list >> (2 * kTileShift)].heads[b.list & (kTileCells - 1)];
+  }
+  // A free entry, reset.
+  int32_t NewEntry();
   void Link(int32_t index);
   void Unlink(int32_t index);
   void Place(int32_t index, const OrientedBox& box);
@@ -123,6 +138,7 @@ inline void BulkBoxGrid::Place(int32_t index, const OrientedBox& box) {
   b.bounds = bounds;
   b.oversize = half.x > looseness_ || half.z > looseness_;
   b.cellKey = KeyOf(box.center);
+  b.placed = true;
   extent_.min = glm::min(extent_.min, bounds.min);
   extent_.max = glm::max(extent_.max, bounds.max);
 }
@@ -131,8 +147,12 @@ inline void BulkBoxGrid::LayAfresh(int32_t index, const OrientedBox& box, uint32
   BulkBox& b = boxes_[index];
   b.layer = layer;
   if (!b.enabled) {
+    // SetEnabled(true) by hand: Place has grown the extent by the box already.
     Place(index, box);
-    SetEnabled(index, true);
+    b.enabled = true;
+    ++enabledCount_;
+    if (b.isTrigger) ++triggerCount_;
+    Link(index);
     return;
   }
   // Switched off, the last enabled box would have emptied the extent.
@@ -144,13 +164,7 @@ inline void BulkBoxGrid::LayAfresh(int32_t index, const OrientedBox& box, uint32
   // a box already there.
   const bool sameList = wasOversize ? b.oversize : (!b.oversize && b.cellKey == oldKey);
   if (sameList && b.prev < 0) return;
-  const uint64_t newKey = b.cellKey;
-  const bool isOversize = b.oversize;
-  b.cellKey = oldKey;
-  b.oversize = wasOversize;
   Unlink(index);
-  b.cellKey = newKey;
-  b.oversize = isOversize;
   Link(index);
 }
 

@@ -71,6 +71,9 @@ class Collider : public Component {
   // Enabled since the last pose sync: the body joins the world, at the
   // object's pose of that moment, when the next step begins.
   bool joinPending_ = false;
+  // The body is a BulkStatic box, as it was made: a layout places thousands
+  // and need not ask the world what each is.
+  bool bulkBody_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -126,6 +126,7 @@ void PhysicsSystem::Register(Collider& c) {
       physics::BodyDesc d = Describe(c);
       d.enabled = false;
       c.body_ = world_.Create(d);
+      c.bulkBody_ = d.kind == physics::BodyKind::BulkStatic;
     }
     c.joinPending_ = true;
     c.gameObject().SetPoseListener(true);
@@ -137,6 +138,7 @@ void PhysicsSystem::Register(Collider& c) {
     world_.SetPose(c.body_, c.transform().Position(), c.transform().Rotation());
   } else {
     c.body_ = world_.Create(Describe(c));
+    c.bulkBody_ = false;
   }
   // A body of its own rigid body may turn dynamic later (SetKinematic), so
   // it is kept whatever its kind now; the write-back looks at the kind.
@@ -151,6 +153,7 @@ void PhysicsSystem::Unregister(Collider& c, bool destroy) {
   if (destroy) {
     world_.Destroy(c.body_);
     c.body_ = {};
+    c.bulkBody_ = false;
   } else {
     world_.SetEnabled(c.body_, false);
   }
@@ -181,7 +184,7 @@ void PhysicsSystem::Sync(GameObject& o, bool afresh) {
   for (Collider* c : scratch_) {
     if (c->body_.IsNull() || !c->Enabled()) continue;  // the object is active
     Transform& t = c->transform();
-    const physics::BodyKind kind = world_.Kind(c->body_);
+    const physics::BodyKind kind = c->bulkBody_ ? physics::BodyKind::BulkStatic : world_.Kind(c->body_);
     if (kind == physics::BodyKind::BulkStatic && (afresh || c->joinPending_)) {
       c->joinPending_ = false;
       world_.PlaceBulk(c->body_, t.Position(), t.Rotation(), layer);

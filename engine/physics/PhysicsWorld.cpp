@@ -238,6 +238,7 @@ void PhysicsWorld::Impl::Enable(BodySlot& s) {
   const auto index = static_cast<uint32_t>(&s - slots.data());
   s.enabled = true;
   if (s.kind == BodyKind::BulkStatic) {
+    PlacedBulk(s);
     bulk.SetEnabled(s.bulkIndex, true);
     return;
   }
@@ -254,6 +255,36 @@ void PhysicsWorld::Impl::Disable(BodySlot& s) {
   }
   if (s.inWorld) RemoveFromWorld(s);
   RemoveProbe(s);
+}
+
+void PhysicsWorld::Impl::CreateBulk(BodySlot& s, uint32_t index, const BodyDesc& desc) {
+  const BulkShape shape{desc.shape.halfExtents, desc.shape.center};
+  BulkPart part;
+  part.pose = {desc.position, desc.rotation};
+  shape.Scale(desc.scale, part);
+  // A leaf made disabled is laid later (PlaceBulk) where its level puts it:
+  // its box is worked out when it first joins, or when someone asks.
+  s.bulkIndex = desc.enabled ? bulk.Add(part.Box(), index, s.layer, s.isTrigger, false)
+                             : bulk.AddUnplaced(index, s.layer, s.isTrigger);
+  const auto bulkIndex = static_cast<size_t>(s.bulkIndex);
+  if (bulkIndex >= bulkParts.size()) {
+    bulkParts.resize(bulkIndex + 1);
+    bulkShapes.resize(bulkIndex + 1);
+  }
+  // Member by member: copied whole, the part just built on the stack is
+  // read back in wider pieces than it was written in, which stalls.
+  BulkPart& stored = bulkParts[bulkIndex];
+  stored.pose.position = desc.position;
+  stored.pose.rotation = desc.rotation;
+  stored.scaledHalfExtents = part.scaledHalfExtents;
+  stored.scaledCenter = part.scaledCenter;
+  stored.centred = part.centred;
+  bulkShapes[bulkIndex] = shape;
+}
+
+const BulkBox& PhysicsWorld::Impl::PlacedBulk(const BodySlot& s) const {
+  if (!bulk.Get(s.bulkIndex).placed) bulk.SetBox(s.bulkIndex, BulkBoxOf(s));
+  return bulk.Get(s.bulkIndex);
 }
 
 // --- Creation and lifetime --------------------------------------------------------
@@ -280,24 +311,7 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
   // A kinematic body's mass matters only once it turns dynamic.
   s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : (desc.mass > 0.0f ? desc.mass : 1.0f);
   if (s.kind == BodyKind::BulkStatic) {
-    const BulkShape shape{desc.shape.halfExtents, desc.shape.center};
-    BulkPart part;
-    part.pose = {desc.position, desc.rotation};
-    shape.Scale(desc.scale, part);
-    s.bulkIndex = w.bulk.Add(part.Box(), index, s.layer, s.isTrigger, false);
-    const auto bulkIndex = static_cast<size_t>(s.bulkIndex);
-    if (bulkIndex >= w.bulkParts.size()) {
-      w.bulkParts.resize(bulkIndex + 1);
-      w.bulkShapes.resize(bulkIndex + 1);
-    }
-    // Member by member: copied whole, the part just built on the stack is
-    // read back in wider pieces than it was written in, which stalls.
-    BulkPart& stored = w.bulkParts[bulkIndex];
-    stored.pose.position = desc.position;
-    stored.pose.rotation = desc.rotation;
-    stored.scaledHalfExtents = part.scaledHalfExtents;
-    stored.scaledCenter = part.scaledCenter;
-    w.bulkShapes[bulkIndex] = shape;
+    w.CreateBulk(s, index, desc);
   } else {
     w.BuildBulletBody(s, desc);
   }
@@ -438,7 +452,7 @@ Aabb PhysicsWorld::WorldBounds(BodyId id) const {
   const BodySlot* s = impl_->Find(id);
   assert(s && "WorldBounds: the body was destroyed");
   if (!s) return {};
-  if (s->kind == BodyKind::BulkStatic) return impl_->bulk.Get(s->bulkIndex).bounds;
+  if (s->kind == BodyKind::BulkStatic) return impl_->PlacedBulk(*s).bounds;
   btVector3 lo, hi;
   s->bullet->collisionShape->getAabb(s->Object()->getWorldTransform(), lo, hi);
   return {ToGlm(lo), ToGlm(hi)};

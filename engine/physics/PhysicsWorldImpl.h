@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,11 +45,15 @@ struct BulkPart {
   // the scale is set: a layout moves thousands of leaves whose scale stays.
   glm::vec3 scaledHalfExtents{0.5f};
   glm::vec3 scaledCenter{0.0f};
+  // scaledCenter is +0 in every lane, as a leaf's is.
+  bool centred = true;
 
-  // The box in the world at the pose.
+  // The box in the world at the pose. Turning a +0 offset by any finite
+  // rotation gives +0 in every lane, so a centred box skips the turn and
+  // adds the +0 itself, to the bit the same centre.
   OrientedBox Box() const {
-    return OrientedBox{pose.position + pose.rotation * scaledCenter, glm::mat3_cast(pose.rotation),
-                       scaledHalfExtents};
+    const glm::vec3 offset = centred ? glm::vec3(0.0f) : pose.rotation * scaledCenter;
+    return OrientedBox{pose.position + offset, glm::mat3_cast(pose.rotation), scaledHalfExtents};
   }
 };
 
@@ -58,10 +63,12 @@ struct BulkShape {
   glm::vec3 halfExtents{0.5f};
   glm::vec3 center{0.0f};
 
+  // As ScaleShape scales a box.
   void Scale(const glm::vec3& scale, BulkPart& part) const {
-    const ScaledShape shape = ScaleShape(ShapeDesc::Box(halfExtents, center), scale);
-    part.scaledHalfExtents = shape.halfExtents;
-    part.scaledCenter = shape.center;
+    part.scaledHalfExtents = halfExtents * glm::abs(scale);
+    part.scaledCenter = center * scale;
+    const glm::vec3& c = part.scaledCenter;
+    part.centred = c == glm::vec3(0.0f) && !std::signbit(c.x) && !std::signbit(c.y) && !std::signbit(c.z);
   }
 };
 
@@ -117,7 +124,8 @@ struct PhysicsWorld::Impl {
   std::vector<BodySlot> slots;
   uint32_t freeHead = BodyId::kNoIndex;
   size_t bodyCount = 0;
-  BulkBoxGrid bulk;
+  // Mutable so that a box made unplaced can be placed when first read.
+  mutable BulkBoxGrid bulk;
   std::vector<BulkPart> bulkParts;  // by grid index
   std::vector<BulkShape> bulkShapes;  // by grid index
   std::vector<uint32_t> probes;  // enabled kinematic and dynamic bodies
@@ -141,6 +149,9 @@ struct PhysicsWorld::Impl {
   uint32_t AllocateSlot();
 
   void BuildBulletBody(BodySlot& s, const BodyDesc& desc);
+  void CreateBulk(BodySlot& s, uint32_t index, const BodyDesc& desc);
+  // The body's grid entry, its box worked out first if it has none yet.
+  const BulkBox& PlacedBulk(const BodySlot& s) const;
   void BuildShape(BodySlot& s);
   void Enable(BodySlot& s);
   void Disable(BodySlot& s);

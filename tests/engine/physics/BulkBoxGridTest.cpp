@@ -155,5 +155,27 @@ TEST(BulkBoxGrid, ARegionFindsExactlyTheEnabledBoxesOverlappingIt) {
   }
 }
 
+// Boxes remember the list they hang from; when the tile table grows and
+// drops a tile that emptied out, the tiles after it move down, and a box
+// leaving a moved tile's list must still find that list's head.
+TEST(BulkBoxGrid, BoxesLeaveTheirListsRightAfterTheTableDropsAnEmptyTile) {
+  BulkBoxGrid grid;
+  grid.Add(Leaf(0.1f, 0.1f), 0, 9, false, true);
+  grid.Add(Leaf(10.1f, 0.1f), 1, 9, false, true);
+  grid.Add(Leaf(10.2f, 0.2f), 2, 9, false, true);
+  grid.LayAfresh(0, Leaf(10.3f, 0.3f), 9);  // its first tile is empty now; it heads the cell of 1 and 2
+  for (int i = 3; i < 60; ++i) grid.Add(Leaf(20.0f + 3.0f * i, 0.1f), i, 9, false, true);
+  grid.SetEnabled(0, false);
+  grid.LayAfresh(2, Leaf(-7.0f, -7.0f), 9);
+  std::vector<int32_t> found;
+  grid.ForEachOverlapping(Aabb{{9.5f, 0.0f, -0.5f}, {11.0f, 3.0f, 1.0f}},
+                          [&](int32_t i, const BulkBox&) { found.push_back(i); });
+  EXPECT_EQ(found, std::vector<int32_t>{1});
+  found.clear();
+  grid.ForEachOverlapping(Aabb{{-7.5f, 0.0f, -7.5f}, {-6.5f, 3.0f, -6.5f}},
+                          [&](int32_t i, const BulkBox&) { found.push_back(i); });
+  EXPECT_EQ(found, std::vector<int32_t>{2});
+}
+
 }  // namespace
 }  // namespace physics_test
