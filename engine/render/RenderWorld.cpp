@@ -8,8 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralMotion.h"
 
@@ -178,9 +178,11 @@ glm::mat4 RenderWorld::ModelOf(MeshRenderer& renderer) {
 }
 
 float RenderWorld::WeightOf(Animator& animator, int parameter) {
-  auto it = std::find_if(weights_.begin(), weights_.end(), [&](const AnimatorWeight& w) {
-    return w.animator.Get() == &animator && w.parameter == parameter;
-  });
+  // By id, without resolving every entry's handle: a gone animator's id
+  // never matches a live one's.
+  const HandleId id = animator.Id();
+  auto it = std::find_if(weights_.begin(), weights_.end(),
+                         [&](const AnimatorWeight& w) { return w.parameter == parameter && w.animator.Id() == id; });
   if (it == weights_.end()) {
     std::erase_if(weights_, [](const AnimatorWeight& w) { return !w.animator; });
     weights_.push_back({Handle<Animator>(animator), parameter});
@@ -211,8 +213,7 @@ void RenderWorld::AddParticles() {
       // Particles shrink a little and fade out toward the end of their life.
       float size = effect->startSize * (1.0f - 0.5f * life);
       uint32_t color = PackRgba8(p.color.r, p.color.g, p.color.b, p.color.a * (1.0f - life * life));
-      for (glm::vec2 c : kCorners)
-        list_.particles.push_back({p.position + (right * c.x + up * c.y) * size, c, color});
+      for (glm::vec2 c : kCorners) list_.particles.push_back({p.position + (right * c.x + up * c.y) * size, c, color});
     }
   }
 }
