@@ -213,7 +213,15 @@ void RenderWorld::AddParticles() {
       // Particles shrink a little and fade out toward the end of their life.
       float size = effect->startSize * (1.0f - 0.5f * life);
       uint32_t color = PackRgba8(p.color.r, p.color.g, p.color.b, p.color.a * (1.0f - life * life));
-      for (glm::vec2 c : kCorners) list_.particles.push_back({p.position + (right * c.x + up * c.y) * size, c, color});
+      // Written in place, as the overlay's vertices are.
+      const size_t first = list_.particles.size();
+      list_.particles.resize(first + 4);
+      for (size_t i = 0; i < 4; ++i) {
+        ParticleVertex& v = list_.particles[first + i];
+        v.position = p.position + (right * kCorners[i].x + up * kCorners[i].y) * size;
+        v.corner = kCorners[i];
+        v.color = color;
+      }
     }
   }
 }
