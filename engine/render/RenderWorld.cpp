@@ -148,8 +148,13 @@ void RenderWorld::AddItems() {
     const Color color = r->EffectiveColor(r->DrawnColorProperty());
     // A material in two tones (the enemies) names its shade colour too.
     const Color* shadeColor = r->FindColor(kShadeProperty);
-    const glm::vec4 shade = shadeColor ? ToVec4(*shadeColor) : glm::vec4(0);
-    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), shade, r->castShadows});
+    // Written in place, as the overlay's vertices are.
+    DrawItem& item = list_.items.emplace_back();
+    item.mesh = filter->mesh.get();
+    item.model = ModelOf(*r);
+    item.color = ToVec4(color);
+    item.shade = shadeColor ? ToVec4(*shadeColor) : glm::vec4(0);
+    item.castShadows = r->castShadows;
   }
 }
 
