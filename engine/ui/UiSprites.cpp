@@ -76,6 +76,21 @@ uint8_t GearCoverage(glm::vec2 p) {
   return Coverage(Gear(p));
 }
 
+// The hand's parts all lie within x 0.13 to 0.745 and below y 0.975, and
+// each part's distance is a true distance outside it: texels well clear of
+// those bounds are empty without working the parts out.
+uint8_t HandCoverage(glm::vec2 p) {
+  constexpr float kClear = 4.0f / UiSprites::kCellSize;
+  if (p.x < 0.13f - kClear || p.x > 0.745f + kClear || p.y > 0.975f + kClear) return 0;
+  return Coverage(Hand(p));
+}
+
+uint8_t ShapeCoverage(Shape shape, glm::vec2 p) {
+  if (shape == Gear) return GearCoverage(p);
+  if (shape == Hand) return HandCoverage(p);
+  return Coverage(shape(p));
+}
+
 }  // namespace
 
 float UiSprites::Distance(std::string_view name, glm::vec2 p) {
@@ -95,7 +110,7 @@ void UiSprites::Bake(render::OverlayAtlas& atlas, int rowBegin) {
         // Atlas rows run top-down inside the cell; shapes are defined y up.
         glm::vec2 p((static_cast<float>(x) + 0.5f) / kCellSize, 1.0f - (static_cast<float>(y) + 0.5f) / kCellSize);
         atlas.coverage[static_cast<size_t>(rowBegin + y) * static_cast<size_t>(atlas.width) +
-                       static_cast<size_t>(x0 + x)] = shape == Gear ? GearCoverage(p) : Coverage(shape(p));
+                       static_cast<size_t>(x0 + x)] = ShapeCoverage(shape, p);
       }
   }
   ++atlas.version;
