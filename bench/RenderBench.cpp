@@ -96,9 +96,12 @@ void BM_DrawListLargestLevel(benchmark::State& state) {
 BENCHMARK(BM_DrawListLargestLevel)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The same list built once per frame, after the frame's changes (leaves
-// swallowed, the machine and the camera moved), as the window does.
+// swallowed, the machine and the camera moved), as the window does. The
+// window has drawn the level's earlier frames by then: the first list also
+// bakes the UI's atlas (BM_UiFirstOverlay), which is no frame's cost.
 void BM_DrawListWhileCollecting(benchmark::State& state) {
   DrawnLevel level(nullptr, false);
+  level.World().Build();
   int frame = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -111,6 +114,23 @@ void BM_DrawListWhileCollecting(benchmark::State& state) {
   Counters(state, level.World().List());
 }
 BENCHMARK(BM_DrawListWhileCollecting)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The run's first overlay: the font's glyphs and the sprites baked into the
+// atlas, once, then the level's UI laid out as quads.
+void BM_UiFirstOverlay(benchmark::State& state) {
+  DrawnLevel level(nullptr);
+  engine::render::Overlay overlay;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto ui = std::make_unique<engine::ui::UiRenderer>();
+    overlay.Clear();
+    state.ResumeTiming();
+    ui->Build(level.engine->ActiveScene(), overlay);
+    benchmark::DoNotOptimize(overlay.vertices.data());
+  }
+  state.counters["vertices"] = static_cast<double>(overlay.vertices.size());
+}
+BENCHMARK(BM_UiFirstOverlay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Building and submitting a frame to a real GLES 3.0 context (software
 // Mesa under Xvfb here): CPU time of the calling thread, the GPU's own work

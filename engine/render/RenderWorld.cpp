@@ -8,8 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralMotion.h"
 
@@ -148,8 +148,13 @@ void RenderWorld::AddItems() {
     const Color color = r->EffectiveColor(r->DrawnColorProperty());
     // A material in two tones (the enemies) names its shade colour too.
     const Color* shadeColor = r->FindColor(kShadeProperty);
-    const glm::vec4 shade = shadeColor ? ToVec4(*shadeColor) : glm::vec4(0);
-    list_.items.push_back({filter->mesh.get(), ModelOf(*r), ToVec4(color), shade, r->castShadows});
+    // Written in place, as the overlay's vertices are.
+    DrawItem& item = list_.items.emplace_back();
+    item.mesh = filter->mesh.get();
+    item.model = ModelOf(*r);
+    item.color = ToVec4(color);
+    item.shade = shadeColor ? ToVec4(*shadeColor) : glm::vec4(0);
+    item.castShadows = r->castShadows;
   }
 }
 
@@ -178,9 +183,11 @@ glm::mat4 RenderWorld::ModelOf(MeshRenderer& renderer) {
 }
 
 float RenderWorld::WeightOf(Animator& animator, int parameter) {
-  auto it = std::find_if(weights_.begin(), weights_.end(), [&](const AnimatorWeight& w) {
-    return w.animator.Get() == &animator && w.parameter == parameter;
-  });
+  // By id, without resolving every entry's handle: a gone animator's id
+  // never matches a live one's.
+  const HandleId id = animator.Id();
+  auto it = std::find_if(weights_.begin(), weights_.end(),
+                         [&](const AnimatorWeight& w) { return w.parameter == parameter && w.animator.Id() == id; });
   if (it == weights_.end()) {
     std::erase_if(weights_, [](const AnimatorWeight& w) { return !w.animator; });
     weights_.push_back({Handle<Animator>(animator), parameter});
@@ -211,8 +218,15 @@ void RenderWorld::AddParticles() {
       // Particles shrink a little and fade out toward the end of their life.
       float size = effect->startSize * (1.0f - 0.5f * life);
       uint32_t color = PackRgba8(p.color.r, p.color.g, p.color.b, p.color.a * (1.0f - life * life));
-      for (glm::vec2 c : kCorners)
-        list_.particles.push_back({p.position + (right * c.x + up * c.y) * size, c, color});
+      // Written in place, as the overlay's vertices are.
+      const size_t first = list_.particles.size();
+      list_.particles.resize(first + 4);
+      for (size_t i = 0; i < 4; ++i) {
+        ParticleVertex& v = list_.particles[first + i];
+        v.position = p.position + (right * kCorners[i].x + up * kCorners[i].y) * size;
+        v.corner = kCorners[i];
+        v.color = color;
+      }
     }
   }
 }

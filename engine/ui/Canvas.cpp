@@ -24,11 +24,6 @@ std::vector<Handle<Canvas>>& EnabledCanvases() { return EngineContext::Current()
 // Only orders enables: process-wide, like an id counter.
 uint64_t gEnableSeq = 0;
 
-void RefreshSubtree(const GameObject& o) {
-  if (const auto* rect = o.GetComponent<RectTransform>()) rect->EnsureLayout();
-  for (const Transform* child : o.transform().Children()) RefreshSubtree(child->gameObject());
-}
-
 }  // namespace
 
 void Canvas::Reflect(FieldBuilder<Canvas>& f) {
@@ -72,9 +67,13 @@ void Canvas::SetSortingOrder(int order) { sortingOrder_ = order; }
 float Canvas::ScaleFactor() const {
   if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0) return 1;
   glm::vec2 screen = Screen::Size();
+  if (screen == scale_.screen && referenceResolution_ == scale_.reference && matchWidthOrHeight_ == scale_.match)
+    return scale_.factor;
   float logWidth = std::log2(screen.x / referenceResolution_.x);
   float logHeight = std::log2(screen.y / referenceResolution_.y);
-  return std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight_);
+  scale_ = {screen, referenceResolution_, matchWidthOrHeight_,
+            std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight_)};
+  return scale_.factor;
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -82,7 +81,7 @@ bool Canvas::IsRootCanvas() const {
   return !rect || !rect->ParentRect();
 }
 
-void Canvas::RefreshLayout() const { RefreshSubtree(gameObject()); }
+void Canvas::RefreshLayout() const { RectTransform::EnsureSubtreeLayout(gameObject()); }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> out;

@@ -54,10 +54,21 @@ class Canvas : public Component {
   static std::vector<Canvas*> RootCanvasesInDrawOrder(const Scene& scene);
 
  private:
+  // ScaleFactor's last answer and what it was worked out from: every layout
+  // check of a rect below reaches the canvas, and the logarithms are most of
+  // what such a check costs.
+  struct ScaleCache {
+    glm::vec2 screen{0};
+    glm::vec2 reference{0};
+    float match = -1;
+    float factor = 1;
+  };
+
   glm::vec2 referenceResolution_{1080, 1920};
   float matchWidthOrHeight_ = 0.5f;
   int sortingOrder_ = 0;
   uint64_t enableSeq_ = 0;
+  mutable ScaleCache scale_;
 };
 
 }  // namespace engine::ui

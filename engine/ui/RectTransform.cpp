@@ -89,6 +89,24 @@ RectTransform* RectTransform::ParentRect() const {
 void RectTransform::EnsureLayout() const {
   const RectTransform* parent = ParentRect();
   if (parent) parent->EnsureLayout();
+  EnsureLayoutUnder(parent);
+}
+
+// A walk down hands each rect its parent's, which it has just checked: a
+// rect deep in the tree is not walked up to the canvas again.
+void RectTransform::EnsureSubtreeLayout(const GameObject& root) {
+  const auto* rect = root.GetComponent<RectTransform>();
+  if (rect) rect->EnsureLayout();
+  for (const Transform* child : root.transform().Children()) EnsureLayoutBelow(child->gameObject(), rect);
+}
+
+void RectTransform::EnsureLayoutBelow(const GameObject& object, const RectTransform* parent) {
+  const auto* rect = object.GetComponent<RectTransform>();
+  if (rect) rect->EnsureLayoutUnder(parent);
+  for (const Transform* child : object.transform().Children()) EnsureLayoutBelow(child->gameObject(), rect);
+}
+
+void RectTransform::EnsureLayoutUnder(const RectTransform* parent) const {
   const Canvas* canvas = parent ? nullptr : GetComponent<Canvas>();
   HandleId parentId = parent ? parent->Id() : HandleId{};
   uint32_t parentGeneration = parent ? parent->layout_.generation : 0;

@@ -55,6 +55,9 @@ class RectTransform : public Component {
   // Brings the layout of this rect (and of its ancestors) up to date, and
   // the transform with it. Reads do this themselves.
   void EnsureLayout() const;
+  // EnsureLayout for the rect of root and every rect below it, parents
+  // before children, each rect checked once.
+  static void EnsureSubtreeLayout(const GameObject& root);
 
   // Bumped by every change that may move a rect; the event system compares
   // it to refresh the canvases' transforms once per frame at most.
@@ -82,6 +85,10 @@ class RectTransform : public Component {
   };
 
   void Changed();
+  // EnsureLayout once parent (ParentRect(), none at the top of a UI tree)
+  // is up to date.
+  void EnsureLayoutUnder(const RectTransform* parent) const;
+  static void EnsureLayoutBelow(const GameObject& object, const RectTransform* parent);
   void LayOutInParent(const RectTransform* parent) const;
   void LayOutCanvas(float scale) const;
 

@@ -47,15 +47,18 @@ Quad Transformed(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2
 void Emit(render::Overlay& out, const Quad& q, uint32_t color, float radius = 0) {
   glm::vec2 centre = (q.corners[0] + q.corners[2]) * 0.5f;
   glm::vec2 half = glm::abs(q.corners[2] - q.corners[0]) * 0.5f;
-  for (int i = 0; i < 4; ++i) {
-    render::OverlayVertex v;
-    v.position = q.corners[static_cast<size_t>(i)];
-    v.uv = q.uvs[static_cast<size_t>(i)];
+  // Written where they stay: a vertex built aside is stored in pieces and
+  // copied whole, and the copy waits on those stores.
+  const size_t first = out.vertices.size();
+  out.vertices.resize(first + 4);
+  for (size_t i = 0; i < 4; ++i) {
+    render::OverlayVertex& v = out.vertices[first + i];
+    v.position = q.corners[i];
+    v.uv = q.uvs[i];
     v.color = color;
     v.local = v.position - centre;
     v.halfSize = half;
     v.radius = radius;
-    out.vertices.push_back(v);
   }
 }
 
@@ -113,7 +116,8 @@ void UiRenderer::Walk(GameObject& object, const glm::mat4& press, EventSystem* e
   }
   if (rect) {
     glm::mat4 world = pressHere * object.transform().LocalToWorld();
-    if (auto* image = object.GetComponent<Image>(); image && image->Enabled()) AddImage(*image, *rect, world, tint, out);
+    if (auto* image = object.GetComponent<Image>(); image && image->Enabled())
+      AddImage(*image, *rect, world, tint, out);
     if (auto* text = object.GetComponent<Text>(); text && text->Enabled()) AddText(*text, *rect, world, out);
   }
   for (Transform* child : object.transform().Children()) Walk(child->gameObject(), pressHere, events, out);
@@ -145,8 +149,8 @@ void UiRenderer::AddImage(const Image& image, const RectTransform& rect, const g
   glm::vec2 size = glm::abs(q.corners[2] - q.corners[0]);
   // Panels that cover the screen stay square; buttons and boxes get
   // rounded corners.
-  bool coversScreen = size.x >= 0.95f * static_cast<float>(Screen::Width()) &&
-                      size.y >= 0.95f * static_cast<float>(Screen::Height());
+  bool coversScreen =
+      size.x >= 0.95f * static_cast<float>(Screen::Width()) && size.y >= 0.95f * static_cast<float>(Screen::Height());
   float pixelsPerUnit = r.Width() > 0 ? size.x / r.Width() : 1;
   float radius = coversScreen ? 0 : std::min(kCornerRadius * pixelsPerUnit, 0.5f * std::min(size.x, size.y));
   Emit(out, q, color, radius);

@@ -107,6 +107,30 @@ TEST_F(LayoutTest, LayoutFollowsScreenAndParentChangesAndTransformsKeepInStep) {
   ExpectVec(inner.WorldRect().size, glm::vec2(1140, 1340) * 0.75f, "inner on screen");
 }
 
+TEST_F(LayoutTest, RefreshingACanvasBringsEveryTransformBelowItAlong) {
+  Canvas& canvas = MakeCanvas();
+  RectTransform& left = MakeRect("Left", canvas, {-300, 0}, {400, 300});
+  RectTransform& right = MakeRect("Right", canvas, {300, 0}, {200, 100});
+  RectTransform& item = MakeRect("Item", left, {5, 5}, {10, 10});
+  item.SetAnchorMin({0, 0});
+  item.SetAnchorMax({0, 0});
+  // Below a plain object the anchors span nothing, whatever rect is higher up.
+  GameObject& plain = scene().CreateObject("Plain", &right.transform());
+  RectTransform& loose = *scene().CreateObject("Loose", &plain.transform()).AddComponent<RectTransform>();
+  loose.SetAnchoredPosition({7, 8});
+  loose.SetAnchorMin({0, 0});
+  loose.SetAnchorMax({0, 0});
+
+  // Re-parenting is no rect setter: only the refresh sees it.
+  item.transform().SetParent(&right.transform(), false);
+  Screen::SetSize(540, 960);  // scale 0.5
+  canvas.RefreshLayout();
+  // Read straight from the transforms, as drawing does after a refresh.
+  ExpectVec(glm::vec2(item.transform().LocalPosition()), {-95, -45}, "item at the new parent's bottom-left corner");
+  ExpectVec(glm::vec2(item.transform().Position()), glm::vec2(270, 480) + 0.5f * glm::vec2(205, -45), "item on screen");
+  ExpectVec(glm::vec2(loose.transform().LocalPosition()), {7, 8}, "a rect below a plain object");
+}
+
 TEST_F(LayoutTest, ScreenPointsConvertIntoARectsLocalSpace) {
   Screen::SetSize(540, 960);  // scale 0.5: a pixel is two canvas units
   Canvas& canvas = MakeCanvas();
