@@ -165,7 +165,10 @@ Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
 Collider* PhysicsSystem::ColliderOf(uint64_t userData) const { return Resolve(userData); }
 
 void PhysicsSystem::SyncPoses() {
-  for (auto& h : scene().TakePoseChanges())
+  // Every query comes through here, a few times a step per unit; the drain
+  // into a kept list allocates nothing.
+  scene().TakePoseChanges(synced_);
+  for (auto& h : synced_)
     if (GameObject* o = h.Get()) Sync(*o, false);
 }
 

@@ -199,6 +199,29 @@ TEST_F(PhysicsComponentsTest, ACopiedRigidbodyReadsItsOwnColliderAndPlace) {
   EXPECT_NEAR(ball.GetComponent<Rigidbody>()->Position().x, 0.0f, 1e-4f);
 }
 
+// A rigid body keeps the body it last reached; once its collider's body is
+// rebuilt, it must reach the new one, not the old one's slot.
+TEST_F(PhysicsComponentsTest, ARigidbodyReachesItsColliderRebuiltBody) {
+  GameObject& ball = scene().CreateObject("ball");
+  ball.transform().SetPosition({0, 5, 0});
+  auto* sphere = ball.AddComponent<SphereCollider>();
+  auto* body = ball.AddComponent<Rigidbody>();
+  body->useGravity = false;
+  Steps(1);
+  body->SetVelocity({3, 0, 0});
+  ASSERT_EQ(body->Velocity().x, 3.0f);
+  const physics::BodyId before = sphere->Body();
+  sphere->radius = 1;
+  sphere->Refresh();
+  ASSERT_NE(sphere->Body(), before);
+  EXPECT_EQ(body->Velocity().x, 0.0f) << "the new body starts at rest";
+  body->SetVelocity({0, 0, 2});
+  Steps(1);
+  EXPECT_EQ(body->Velocity().z, 2.0f);
+  EXPECT_NEAR(body->Position().z, 0.04f, 1e-5f);
+  EXPECT_NEAR(ball.transform().Position().z, 0.04f, 1e-5f) << "the step moved the body the rigid body reads";
+}
+
 TEST_F(PhysicsComponentsTest, IgnoredLayersNeitherTouchNorTrigger) {
   ProjectSettings::ResetToDefaults();
   GameObject& machine = Machine({0, 0, 0});
