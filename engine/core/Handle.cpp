@@ -20,18 +20,25 @@ uint32_t NextGeneration() {
   return generation;
 }
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = NextGeneration();
-};
-
 // One table per engine context. Slot 0 is never used, so a zero id is "none".
+// Its entries are published to the context (EngineContext::handleSlots)
+// whenever they move, for Object::Resolve to read without a call.
 struct HandleTable {
   // Other states' destructors destroy objects, which leave this table.
   static constexpr bool kOutlivesOtherStates = true;
 
-  std::vector<Slot> slots{Slot{}};
+  std::vector<HandleSlot> slots{HandleSlot{nullptr, NextGeneration()}};
   std::vector<uint32_t> freeList;
+  HandleSlots* published = nullptr;  // the owning context's view
+
+  ~HandleTable() {
+    if (published) *published = {};
+  }
+
+  void Publish(HandleSlots& view) {
+    published = &view;
+    view = {slots.data(), static_cast<uint32_t>(slots.size())};
+  }
 
   HandleId Add(Object* object) {
     uint32_t index;
@@ -40,7 +47,8 @@ struct HandleTable {
       freeList.pop_back();
     } else {
       index = static_cast<uint32_t>(slots.size());
-      slots.emplace_back();
+      slots.push_back({nullptr, NextGeneration()});
+      Publish(*published);
     }
     slots[index].object = object;
     return {index, slots[index].generation};
@@ -50,26 +58,24 @@ struct HandleTable {
     assert(id.index < slots.size() && slots[id.index].object == object &&
            "an object is destroyed under another engine context than the one it was made in");
     (void)object;
-    Slot& slot = slots[id.index];
+    HandleSlot& slot = slots[id.index];
     slot.object = nullptr;
     slot.generation = NextGeneration();
     freeList.push_back(id.index);
   }
 };
 
-HandleTable& Table() { return EngineContext::Current().Get<HandleTable>(); }
+HandleTable& Table() {
+  EngineContext& context = EngineContext::Current();
+  HandleTable& table = context.Get<HandleTable>();
+  if (!table.published) table.Publish(context.handleSlots);
+  return table;
+}
 
 }  // namespace
 
 Object::Object() : id_(Table().Add(this)) {}
 Object::Object(const Object&) : id_(Table().Add(this)) {}
 Object::~Object() { Table().Remove(id_, this); }
-
-Object* Object::Resolve(HandleId id) {
-  HandleTable& t = Table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
-}
 
 }  // namespace engine
