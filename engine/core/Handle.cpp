@@ -29,16 +29,14 @@ struct HandleTable {
 
   std::vector<HandleSlot> slots{HandleSlot{nullptr, NextGeneration()}};
   std::vector<uint32_t> freeList;
-  HandleSlots* published = nullptr;  // the owning context's view
+  // The owning context's view. Only Table() makes a table, for the current
+  // context, so that is the context it belongs to.
+  HandleSlots& published = EngineContext::Current().handleSlots;
 
-  ~HandleTable() {
-    if (published) *published = {};
-  }
+  HandleTable() { Publish(); }
+  ~HandleTable() { published = {}; }
 
-  void Publish(HandleSlots& view) {
-    published = &view;
-    view = {slots.data(), static_cast<uint32_t>(slots.size())};
-  }
+  void Publish() { published = {slots.data(), static_cast<uint32_t>(slots.size())}; }
 
   HandleId Add(Object* object) {
     uint32_t index;
@@ -48,7 +46,7 @@ struct HandleTable {
     } else {
       index = static_cast<uint32_t>(slots.size());
       slots.push_back({nullptr, NextGeneration()});
-      Publish(*published);
+      Publish();
     }
     slots[index].object = object;
     return {index, slots[index].generation};
@@ -65,12 +63,7 @@ struct HandleTable {
   }
 };
 
-HandleTable& Table() {
-  EngineContext& context = EngineContext::Current();
-  HandleTable& table = context.Get<HandleTable>();
-  if (!table.published) table.Publish(context.handleSlots);
-  return table;
-}
+HandleTable& Table() { return EngineContext::Current().Get<HandleTable>(); }
 
 }  // namespace
 
