@@ -71,6 +71,9 @@ class GameObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // The per-frame calls (CallMask) any of its components' types receive,
+  // enabled or not: whether anything here listens, without visiting each.
+  uint8_t ComponentCalls() const { return componentCalls_; }
 
   // Called by Transform when the world pose of this object changed.
   void OnWorldPoseChanged();
@@ -112,6 +115,7 @@ class GameObject final : public Object {
   bool poseQueued_ = false;
   bool drawPoseListener_ = false;
   bool drawPoseQueued_ = false;
+  uint8_t componentCalls_ = kCallNone;
   // The type indices of the first components beside the list, so that a
   // lookup by type reads only the component it finds, not each one it passes.
   static constexpr size_t kTypesBeside = 4;

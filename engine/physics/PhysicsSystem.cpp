@@ -60,11 +60,9 @@ void ForRunning(GameObject& o, F&& f) {
     if (c->IsActiveAndEnabled()) f(*c);
 }
 
-bool WantsStay(GameObject& o) {
-  for (const auto& c : o.Components())
-    if (c->Type().calls & kCallStay) return true;
-  return false;
-}
+// Asked for both sides of every lasting contact, most of them unheard: the
+// object's summary of its component types answers without a visit to each.
+bool WantsStay(GameObject& o) { return (o.ComponentCalls() & kCallStay) != 0; }
 
 // Whether any component that would receive a lasting contact of c listens.
 bool StayHeard(Collider& c) {

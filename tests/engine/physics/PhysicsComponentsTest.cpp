@@ -100,6 +100,18 @@ TEST_F(PhysicsComponentsTest, LastingContactsReachOnlyComponentsThatListen) {
   EXPECT_GE(stay->stays, 3);
 }
 
+// Contacts that last are only walked for objects with a listener; one added
+// while the contact goes on hears the rest of it.
+TEST_F(PhysicsComponentsTest, AStayListenerAddedDuringAContactHearsItGoOn) {
+  GameObject& mouth = Machine({0, 0, 0}).transform().Child(0)->gameObject();
+  Leaf("leaf", {0, 0, 0});
+  Steps(3);
+  auto* stay = mouth.AddComponent<StayLog>();
+  Steps(3);
+  EXPECT_TRUE(stay->seen.empty()) << "it joined after the enter";
+  EXPECT_GE(stay->stays, 2);
+}
+
 TEST_F(PhysicsComponentsTest, ALeafEnabledAndMovedBeforeTheStepIsFoundWhereItNowLies) {
   GameObject& leaf = Leaf("leaf", {0, 0, 0});
   Steps(1);
