@@ -115,7 +115,6 @@ class GameObject final : public Object {
   bool poseQueued_ = false;
   bool drawPoseListener_ = false;
   bool drawPoseQueued_ = false;
-  uint8_t componentCalls_ = kCallNone;
   // The type indices of the first components beside the list, so that a
   // lookup by type reads only the component it finds, not each one it passes.
   static constexpr size_t kTypesBeside = 4;
@@ -123,6 +122,7 @@ class GameObject final : public Object {
   int32_t rootIndex_ = -1;
   int32_t sceneIndex_ = -1;
   uint64_t creationSeq_ = 0;
+  uint8_t componentCalls_ = kCallNone;  // after the lookups' fields, not among them
   std::string name_;
   Transform transform_;
 };
