@@ -232,10 +232,12 @@ void PhysicsSystem::Dispatch() {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? a : b;
       Collider* other = side == 0 ? b : a;
-      bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
-      if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
+      // Most stays are heard by nobody: that is asked first, as the cheaper
+      // question. Neither check has effects, so their order changes nothing.
       bool stay = e.kind == Kind::TriggerStay || e.kind == Kind::CollisionStay;
       if (stay && !StayHeard(*self)) continue;
+      bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
+      if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
       if (e.IsTrigger()) {
         ForReceivers(*self, [&](GameObject& o) {
           ForRunning(o, [&](Component& comp) {
