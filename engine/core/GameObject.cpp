@@ -47,7 +47,6 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component, const 
 void GameObject::PushComponent(std::unique_ptr<Component> component) {
   assert(component->type_ && "a component's type is set before it joins its object");
   if (components_.size() < kTypesBeside) typesBeside_[components_.size()] = component->type_->index;
-  componentCalls_ |= component->type_->calls;
   components_.push_back(std::move(component));
 }
 

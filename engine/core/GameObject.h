@@ -71,9 +71,6 @@ class GameObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
-  // The per-frame calls (CallMask) any of its components' types receive,
-  // enabled or not: whether anything here listens, without visiting each.
-  uint8_t ComponentCalls() const { return componentCalls_; }
 
   // Called by Transform when the world pose of this object changed.
   void OnWorldPoseChanged();
@@ -122,7 +119,6 @@ class GameObject final : public Object {
   int32_t rootIndex_ = -1;
   int32_t sceneIndex_ = -1;
   uint64_t creationSeq_ = 0;
-  uint8_t componentCalls_ = kCallNone;  // after the lookups' fields, not among them
   std::string name_;
   Transform transform_;
 };

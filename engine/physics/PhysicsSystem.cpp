@@ -60,15 +60,19 @@ void ForRunning(GameObject& o, F&& f) {
     if (c->IsActiveAndEnabled()) f(*c);
 }
 
-// Asked for both sides of every lasting contact, most of them unheard: the
-// object's summary of its component types answers without a visit to each.
-bool WantsStay(GameObject& o) { return (o.ComponentCalls() & kCallStay) != 0; }
+bool WantsStay(GameObject& o) {
+  for (const auto& c : o.Components())
+    if (c->Type().calls & kCallStay) return true;
+  return false;
+}
 
-// Whether any component that would receive a lasting contact of c listens.
+// Whether any component that would receive a lasting contact of c listens:
+// its own object's, as the collider remembers it, or those of the object of
+// the rigid body it belongs to when that is another one.
 bool StayHeard(Collider& c) {
-  bool heard = false;
-  ForReceivers(c, [&](GameObject& o) { heard = heard || WantsStay(o); });
-  return heard;
+  if (c.OwnObjectHearsStays()) return true;
+  Rigidbody* rb = c.AttachedRigidbody();
+  return rb && &rb->gameObject() != &c.gameObject() && WantsStay(rb->gameObject());
 }
 
 }  // namespace
