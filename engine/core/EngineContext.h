@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/HandleSlot.h"
+
 namespace engine {
 
 // Everything the engine's services remember lives in one context: time,
@@ -66,6 +68,11 @@ class EngineContext {
 
   // How many service states this context holds now.
   std::size_t StateCount() const;
+
+  // Where Object::Resolve reads this context's handle table, kept up to date
+  // by the table (engine/core/Handle.cpp). Handles are resolved thousands
+  // of times a step, so their entries sit here rather than behind Get().
+  HandleSlots handleSlots;
 
  private:
   static constexpr std::size_t kMaxSlots = 64;

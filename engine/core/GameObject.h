@@ -152,7 +152,9 @@ T* GameObject::ComponentAs(size_t i) const {
     // or the first time its type is asked about.
     if (!component_detail::IsA<T>(TypeIndexOf(i), components_[i])) return nullptr;
     Component* c = components_[i].get();
-    return c->destroyed_ ? nullptr : static_cast<T*>(c);
+    // Components are destroyed only with their object, which is marked
+    // first: on a live object none is, and the component need not be read.
+    return destroyed_ && c->destroyed_ ? nullptr : static_cast<T*>(c);
   } else {
     Component* c = components_[i].get();
     return c->destroyed_ ? nullptr : dynamic_cast<T*>(c);

@@ -20,18 +20,23 @@ uint32_t NextGeneration() {
   return generation;
 }
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = NextGeneration();
-};
-
 // One table per engine context. Slot 0 is never used, so a zero id is "none".
+// Its entries are published to the context (EngineContext::handleSlots)
+// whenever they move, for Object::Resolve to read without a call.
 struct HandleTable {
   // Other states' destructors destroy objects, which leave this table.
   static constexpr bool kOutlivesOtherStates = true;
 
-  std::vector<Slot> slots{Slot{}};
+  std::vector<HandleSlot> slots{HandleSlot{nullptr, NextGeneration()}};
   std::vector<uint32_t> freeList;
+  // The owning context's view. Only Table() makes a table, for the current
+  // context, so that is the context it belongs to.
+  HandleSlots& published = EngineContext::Current().handleSlots;
+
+  HandleTable() { Publish(); }
+  ~HandleTable() { published = {}; }
+
+  void Publish() { published = {slots.data(), static_cast<uint32_t>(slots.size())}; }
 
   HandleId Add(Object* object) {
     uint32_t index;
@@ -40,7 +45,8 @@ struct HandleTable {
       freeList.pop_back();
     } else {
       index = static_cast<uint32_t>(slots.size());
-      slots.emplace_back();
+      slots.push_back({nullptr, NextGeneration()});
+      Publish();
     }
     slots[index].object = object;
     return {index, slots[index].generation};
@@ -50,7 +56,7 @@ struct HandleTable {
     assert(id.index < slots.size() && slots[id.index].object == object &&
            "an object is destroyed under another engine context than the one it was made in");
     (void)object;
-    Slot& slot = slots[id.index];
+    HandleSlot& slot = slots[id.index];
     slot.object = nullptr;
     slot.generation = NextGeneration();
     freeList.push_back(id.index);
@@ -64,12 +70,5 @@ HandleTable& Table() { return EngineContext::Current().Get<HandleTable>(); }
 Object::Object() : id_(Table().Add(this)) {}
 Object::Object(const Object&) : id_(Table().Add(this)) {}
 Object::~Object() { Table().Remove(id_, this); }
-
-Object* Object::Resolve(HandleId id) {
-  HandleTable& t = Table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
-}
 
 }  // namespace engine

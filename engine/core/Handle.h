@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 
 // Identity of a live engine object (a scene object or a component). The
@@ -38,6 +40,14 @@ class Object {
  private:
   HandleId id_;
 };
+
+// Slot 0 is never handed out and holds no object, so a zero id reads as none.
+inline Object* Object::Resolve(HandleId id) {
+  const HandleSlots& slots = EngineContext::Current().handleSlots;
+  if (id.index >= slots.size) return nullptr;
+  const HandleSlot& slot = slots.data[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 // A reference to an object of type T that reads as none once the target is
 // destroyed. Cheap to copy; resolving is an array lookup.

@@ -43,6 +43,17 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return rb;
 }
 
+bool Collider::OwnObjectHearsStays() const {
+  const auto& components = gameObject().Components();
+  if (components.size() == stayKnownFor_) return ownHearsStays_;
+  ownHearsStays_ = false;
+  for (const auto& c : components)
+    if (c->Type().calls & kCallStay) ownHearsStays_ = true;
+  // An object past what the count holds is asked every time.
+  stayKnownFor_ = components.size() <= UINT16_MAX ? static_cast<uint16_t>(components.size()) : 0;
+  return ownHearsStays_;
+}
+
 glm::vec3 Collider::BoundsMin() const {
   PhysicsSystem* s = System();
   if (!s || body_.IsNull() || !s->World().IsValid(body_)) return transform().Position();

@@ -60,6 +60,10 @@ class Collider : public Component {
   // The collider's shape in its object's local space (before scale).
   virtual physics::ShapeDesc Shape() const = 0;
 
+  // Whether a component of its own object listens to lasting contacts
+  // (OnTriggerStay, OnCollisionStay), enabled or not.
+  bool OwnObjectHearsStays() const;
+
  private:
   friend class PhysicsSystem;
   friend class Rigidbody;  // reaches its body's world through the collider's system
@@ -74,6 +78,13 @@ class Collider : public Component {
   // The body is a BulkStatic box, as it was made: a layout places thousands
   // and need not ask the world what each is.
   bool bulkBody_ = false;
+  // Whether a component of this collider's own object listens to lasting
+  // contacts, as of when the object had stayKnownFor_ components: they are
+  // only ever appended, so the answer stands until the count moves. Most
+  // stays are heard by nobody, and asking each component's type was most
+  // of the dispatch. Small, to fit where the subclasses' fields begin.
+  mutable bool ownHearsStays_ = false;
+  mutable uint16_t stayKnownFor_ = 0;  // 0: not known (an object has its collider at least)
 };
 
 class BoxCollider : public Collider {

@@ -66,11 +66,13 @@ bool WantsStay(GameObject& o) {
   return false;
 }
 
-// Whether any component that would receive a lasting contact of c listens.
+// Whether any component that would receive a lasting contact of c listens:
+// its own object's, as the collider remembers it, or those of the object of
+// the rigid body it belongs to when that is another one.
 bool StayHeard(Collider& c) {
-  bool heard = false;
-  ForReceivers(c, [&](GameObject& o) { heard = heard || WantsStay(o); });
-  return heard;
+  if (c.OwnObjectHearsStays()) return true;
+  Rigidbody* rb = c.AttachedRigidbody();
+  return rb && &rb->gameObject() != &c.gameObject() && WantsStay(rb->gameObject());
 }
 
 }  // namespace
@@ -168,7 +170,10 @@ Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
 Collider* PhysicsSystem::ColliderOf(uint64_t userData) const { return Resolve(userData); }
 
 void PhysicsSystem::SyncPoses() {
-  for (auto& h : scene().TakePoseChanges())
+  // Every query comes through here, a few times a step per unit; the drain
+  // into a kept list allocates nothing.
+  scene().TakePoseChanges(synced_);
+  for (auto& h : synced_)
     if (GameObject* o = h.Get()) Sync(*o, false);
 }
 
@@ -234,10 +239,12 @@ void PhysicsSystem::Dispatch() {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? a : b;
       Collider* other = side == 0 ? b : a;
-      bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
-      if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
+      // Most stays are heard by nobody: that is asked first, as the cheaper
+      // question. Neither check has effects, so their order changes nothing.
       bool stay = e.kind == Kind::TriggerStay || e.kind == Kind::CollisionStay;
       if (stay && !StayHeard(*self)) continue;
+      bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
+      if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
       if (e.IsTrigger()) {
         ForReceivers(*self, [&](GameObject& o) {
           ForRunning(o, [&](Component& comp) {

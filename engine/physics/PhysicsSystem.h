@@ -60,8 +60,10 @@ class PhysicsSystem : public SceneSystem {
   std::vector<Collider*> dynamic_;
   std::vector<Collider*> scratch_;  // one object's colliders, while syncing
   bool writingBack_ = false;
-  // WriteBack's drain of the pose queue, kept so that a step allocates nothing.
+  // WriteBack's and SyncPoses' drains of the pose queue, kept so that a
+  // step allocates nothing.
   std::vector<Handle<GameObject>> writtenBack_;
+  std::vector<Handle<GameObject>> synced_;
 };
 
 // Project-wide physics: the layer matrix and queries on the active scene.

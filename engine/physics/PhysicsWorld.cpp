@@ -91,6 +91,9 @@ Pose PhysicsWorld::Impl::PoseOf(const BodySlot& s) const {
   if (s.kind == BodyKind::BulkStatic) return bulkParts[s.bulkIndex].pose;
   const btTransform& t = s.Object()->getWorldTransform();
   const glm::quat rotation = ToGlm(t.getRotation());
+  // As GetPosition: a zero offset rotates to +0 in every component, so the
+  // origin is the position to the bit, without the rotation.
+  if (s.bullet->shape.center == glm::vec3(0.0f)) return {ToGlm(t.getOrigin()), rotation};
   return {ToGlm(t.getOrigin()) - rotation * s.bullet->shape.center, rotation};
 }
 

@@ -9,9 +9,16 @@
 
 namespace engine {
 
-// Every accessor comes through here, several times a step per body: the
-// collider remembers its scene's system, so no lookup by type is made.
+// Every accessor comes through here, several times a step per body.
 Rigidbody::Target Rigidbody::Find() const {
+  const Target& known = known_.target;
+  if (known && known.world->IsValid(known.body)) return known;
+  known_.target = Search();
+  return known_.target;
+}
+
+// The collider remembers its scene's system, so no lookup by type is made.
+Rigidbody::Target Rigidbody::Search() const {
   Collider* c = BodyCollider();
   if (!c || c->Body().IsNull()) return {};
   PhysicsSystem* s = c->System();

@@ -64,6 +64,20 @@ class Rigidbody : public Component {
     explicit operator bool() const { return world != nullptr; }
   };
   Target Find() const;
+  Target Search() const;
+
+  // The target Find found last. Steering reads and writes its body a dozen
+  // times a step; while that body lives, its collider is still the first
+  // live one here (components are only appended, and a collider's body goes
+  // when the collider is destroyed or rebuilt), so the answer stands. A copy
+  // starts without one: the original's body is not the copy's.
+  struct KnownTarget {
+    Target target;
+    KnownTarget() = default;
+    KnownTarget(const KnownTarget&) {}
+    KnownTarget& operator=(const KnownTarget&) { return *this; }
+  };
+  mutable KnownTarget known_;
 
   // The collider BodyCollider found last; steering asks for it several
   // times a step per body, and looking it up is a walk over the components.

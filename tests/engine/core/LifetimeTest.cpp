@@ -25,6 +25,16 @@ class TakesNextAlong : public Component {
   }
 };
 
+class Marker : public Component {};
+
+bool* gFoundMarker = nullptr;
+
+// Looks up its object's Marker as the object goes.
+class LooksBackOnDestroy : public Component {
+ public:
+  void OnDestroy() override { *gFoundMarker = GetComponent<Marker>() != nullptr; }
+};
+
 class LifetimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,6 +106,23 @@ TEST_F(LifetimeTest, HandlesToDestroyedObjectsStayNoneWhileTheirSlotsAreReused) 
       EXPECT_NE(h.Get(), &fresh);
       EXPECT_FALSE(h);
     }
+  }
+}
+
+// Components hear of their object's destruction in order: one told already
+// is gone to the lookups of those told after it, one not yet told is found.
+TEST_F(LifetimeTest, AComponentToldOfItsDestructionIsNoLongerFound) {
+  for (bool markerFirst : {true, false}) {
+    GameObject& o = scene().CreateObject("o");
+    if (markerFirst) o.AddComponent<Marker>();
+    o.AddComponent<LooksBackOnDestroy>();
+    if (!markerFirst) o.AddComponent<Marker>();
+    ASSERT_NE(o.GetComponent<Marker>(), nullptr);
+    bool found = markerFirst;  // the opposite of what it should hear
+    gFoundMarker = &found;
+    scene().DestroyImmediate(o);
+    gFoundMarker = nullptr;
+    EXPECT_EQ(found, !markerFirst) << (markerFirst ? "the marker went first" : "the marker goes after");
   }
 }
 

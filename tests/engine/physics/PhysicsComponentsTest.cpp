@@ -100,6 +100,18 @@ TEST_F(PhysicsComponentsTest, LastingContactsReachOnlyComponentsThatListen) {
   EXPECT_GE(stay->stays, 3);
 }
 
+// Contacts that last are only walked for objects with a listener; one added
+// while the contact goes on hears the rest of it.
+TEST_F(PhysicsComponentsTest, AStayListenerAddedDuringAContactHearsItGoOn) {
+  GameObject& mouth = Machine({0, 0, 0}).transform().Child(0)->gameObject();
+  Leaf("leaf", {0, 0, 0});
+  Steps(3);
+  auto* stay = mouth.AddComponent<StayLog>();
+  Steps(3);
+  EXPECT_TRUE(stay->seen.empty()) << "it joined after the enter";
+  EXPECT_GE(stay->stays, 2);
+}
+
 TEST_F(PhysicsComponentsTest, ALeafEnabledAndMovedBeforeTheStepIsFoundWhereItNowLies) {
   GameObject& leaf = Leaf("leaf", {0, 0, 0});
   Steps(1);
@@ -197,6 +209,29 @@ TEST_F(PhysicsComponentsTest, ACopiedRigidbodyReadsItsOwnColliderAndPlace) {
   EXPECT_EQ(body->BodyCollider(), copy->GetComponent<SphereCollider>());
   EXPECT_NEAR(body->Position().x, 4.0f, 1e-4f);
   EXPECT_NEAR(ball.GetComponent<Rigidbody>()->Position().x, 0.0f, 1e-4f);
+}
+
+// A rigid body keeps the body it last reached; once its collider's body is
+// rebuilt, it must reach the new one, not the old one's slot.
+TEST_F(PhysicsComponentsTest, ARigidbodyReachesItsColliderRebuiltBody) {
+  GameObject& ball = scene().CreateObject("ball");
+  ball.transform().SetPosition({0, 5, 0});
+  auto* sphere = ball.AddComponent<SphereCollider>();
+  auto* body = ball.AddComponent<Rigidbody>();
+  body->useGravity = false;
+  Steps(1);
+  body->SetVelocity({3, 0, 0});
+  ASSERT_EQ(body->Velocity().x, 3.0f);
+  const physics::BodyId before = sphere->Body();
+  sphere->radius = 1;
+  sphere->Refresh();
+  ASSERT_NE(sphere->Body(), before);
+  EXPECT_EQ(body->Velocity().x, 0.0f) << "the new body starts at rest";
+  body->SetVelocity({0, 0, 2});
+  Steps(1);
+  EXPECT_EQ(body->Velocity().z, 2.0f);
+  EXPECT_NEAR(body->Position().z, 0.04f, 1e-5f);
+  EXPECT_NEAR(ball.transform().Position().z, 0.04f, 1e-5f) << "the step moved the body the rigid body reads";
 }
 
 TEST_F(PhysicsComponentsTest, IgnoredLayersNeitherTouchNorTrigger) {
