@@ -208,7 +208,9 @@ bool SweepBroadphase::Overlap(const Box& a, const Box& b) {
 }
 
 bool SweepBroadphase::Began(const Entry& a, const Entry& b) {
-  return (a.dirty | b.dirty) & Overlap(a.now, b.now) & !Overlap(a.paired, b.paired);
+  const bool touching = Overlap(a.now, b.now);
+  const bool wasPaired = Overlap(a.paired, b.paired);
+  return (a.dirty | b.dirty) & touching & !wasPaired;
 }
 
 void SweepBroadphase::PairIfNew(const Entry& a, const Entry& b) {
