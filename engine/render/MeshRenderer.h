@@ -10,6 +10,8 @@
 
 namespace engine::render {
 
+class RenderWorld;
+
 // The mesh an object shows.
 class MeshFilter : public Component {
  public:
@@ -62,7 +64,10 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderWorld;
+  friend uint32_t CombineStaticBatches(GameObject& root);
 
+  // SetStaticBatchId with the scene's drawing system already looked up.
+  void GiveBatchId(uint32_t id, RenderWorld* world);
   void TellBatch();
 
   mutable std::shared_ptr<Material> shared_;
