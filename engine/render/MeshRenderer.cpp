@@ -72,10 +72,14 @@ const Color* MeshRenderer::FindColor(std::string_view property) const {
 }
 
 uint32_t CombineStaticBatches(GameObject& root) {
-  static uint32_t nextId = 1;  // ids only need to differ: process-wide
-  uint32_t id = nextId++;
   std::vector<MeshRenderer*> renderers;
   root.GetComponentsInChildren(renderers);
+  return CombineStaticBatches(root, renderers);
+}
+
+uint32_t CombineStaticBatches(GameObject& root, const std::vector<MeshRenderer*>& renderers) {
+  static uint32_t nextId = 1;  // ids only need to differ: process-wide
+  uint32_t id = nextId++;
   // Everything under root is in root's scene: its drawing system is looked
   // up once, not once for each of an area's thousands of leaves.
   RenderWorld* world = RenderWorld::Of(root.GetScene());

@@ -168,10 +168,16 @@ void LevelController::ResetToDefault() {
 
 void LevelController::SpawnAllLeaves() {
   LeafQueue queue(ObjectPooler::SharedInstance->pooledObjects);
+  std::vector<engine::render::MeshRenderer*> renderers;
   for (const auto& h : leavesSpawners)
     if (LeavesSpawner* s = h.Get()) {
       s->SpawnColoredNew(queue);
-      engine::render::CombineStaticBatches(s->gameObject());
+      // The spawner knows the area's renderers when its leaves are all the
+      // area holds; otherwise the area is walked.
+      if (s->TakeLaidRenderers(renderers))
+        engine::render::CombineStaticBatches(s->gameObject(), renderers);
+      else
+        engine::render::CombineStaticBatches(s->gameObject());
     }
 }
 
