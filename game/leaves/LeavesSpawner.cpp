@@ -185,7 +185,13 @@ void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint,
   if (renderers.size() > first) renderers[first]->SetPropertyBlock(paint.block);
 }
 
-// What a layout laid, for the static batch that follows it.
+void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
+  leaf.SetName(paint.name);
+  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
+}
+
+// What a layout laid, for the static batch that follows it; noted only while
+// flat holds.
 struct LaidLeaves {
   std::vector<engine::Transform*>& leaves;
   std::vector<engine::render::MeshRenderer*>& renderers;
@@ -215,9 +221,13 @@ void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer&
   for (const KeptSpot& k : row) {
     if (leafLayer >= 0) k.leaf->SetLayer(leafLayer);
     k.leaf->SetStatic(true);
+    if (!laid.flat) {
+      PaintLeaf(*k.leaf, palette.Of(k.pixel));
+      continue;
+    }
     PaintLeaf(*k.leaf, palette.Of(k.pixel), laid.renderers);
     laid.leaves.push_back(&k.leaf->transform());
-    laid.flat = laid.flat && k.leaf->ActiveInHierarchy() && k.leaf->transform().ChildCount() == 0;
+    laid.flat = k.leaf->ActiveInHierarchy() && k.leaf->transform().ChildCount() == 0;
   }
 }
 
@@ -275,7 +285,10 @@ void LeavesSpawner::Layout(Source& leaves) {
   engine::Random::Stream dice;
   const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
-  laidFlat_ = true;
+  // Only an area that starts empty is worth noting for: one that holds
+  // leaves of an earlier layout (a reset) still holds those not laid again
+  // when the batch is made, and is walked then anyway.
+  laidFlat_ = transform().ChildCount() == 0;
   const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_};
   int spot = 0;
   bool walking = amount > 0;

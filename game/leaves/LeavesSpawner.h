@@ -63,8 +63,9 @@ class LeavesSpawner : public engine::Component {
 
   // Right after a layout: into out, the renderers a walk of the area finds,
   // in the walk's order, from what the layout already holds; false when it
-  // cannot tell (the area holds more than the leaves it laid, or in another
-  // order, or a leaf has children of its own). Once only per layout.
+  // cannot tell (the area held leaves before, holds more than the leaves it
+  // laid or in another order, or a leaf has children of its own). Once only
+  // per layout.
   bool TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out);
 
  private:
@@ -73,7 +74,8 @@ class LeavesSpawner : public engine::Component {
   void Layout(Source& leaves);
 
   // The last layout's leaves and their renderers, in the order laid; valid
-  // while laidFlat_ (each leaf on and without children when laid).
+  // while laidFlat_ (the area empty before, each leaf on and without
+  // children when laid).
   std::vector<engine::Transform*> laidLeaves_;
   std::vector<engine::render::MeshRenderer*> laidRenderers_;
   bool laidFlat_ = false;
