@@ -25,9 +25,12 @@ void MeshRenderer::OnDisable() {
 void MeshRenderer::OnDestroy() { TellBatch(); }
 
 void MeshRenderer::SetStaticBatchId(uint32_t id) {
+  if (id != batchId_) GiveBatchId(id, RenderWorld::Of(scene()));
+}
+
+void MeshRenderer::GiveBatchId(uint32_t id, RenderWorld* world) {
   if (id == batchId_) return;
   batchId_ = id;
-  RenderWorld* world = RenderWorld::Of(scene());
   if (!world) return;
   if (memberOf_ != 0) world->NoteChanged(*this);
   world->NoteBatchIdGiven(id, memberOf_);
@@ -69,13 +72,20 @@ const Color* MeshRenderer::FindColor(std::string_view property) const {
 }
 
 uint32_t CombineStaticBatches(GameObject& root) {
-  static uint32_t nextId = 1;  // ids only need to differ: process-wide
-  uint32_t id = nextId++;
   std::vector<MeshRenderer*> renderers;
   root.GetComponentsInChildren(renderers);
+  return CombineStaticBatches(root, renderers);
+}
+
+uint32_t CombineStaticBatches(GameObject& root, const std::vector<MeshRenderer*>& renderers) {
+  static uint32_t nextId = 1;  // ids only need to differ: process-wide
+  uint32_t id = nextId++;
+  // Everything under root is in root's scene: its drawing system is looked
+  // up once, not once for each of an area's thousands of leaves.
+  RenderWorld* world = RenderWorld::Of(root.GetScene());
   for (MeshRenderer* r : renderers)
-    if (r->gameObject().IsStatic()) r->SetStaticBatchId(id);
-  if (RenderWorld* world = RenderWorld::Of(root.GetScene())) world->AddBatch(id, renderers);
+    if (r->gameObject().IsStatic()) r->GiveBatchId(id, world);
+  if (world) world->AddBatch(id, renderers);
   return id;
 }
 

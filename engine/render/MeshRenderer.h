@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -9,6 +10,8 @@
 #include "engine/render/Material.h"
 
 namespace engine::render {
+
+class RenderWorld;
 
 // The mesh an object shows.
 class MeshFilter : public Component {
@@ -62,7 +65,13 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderWorld;
+  friend uint32_t CombineStaticBatches(GameObject& root, const std::vector<MeshRenderer*>& renderers);
+  // The same with the renderers a walk of root would find, in the walk's
+  // order, already in hand (a layout that laid them knows them).
+  uint32_t CombineStaticBatches(GameObject& root, const std::vector<MeshRenderer*>& renderers);
 
+  // SetStaticBatchId with the scene's drawing system already looked up.
+  void GiveBatchId(uint32_t id, RenderWorld* world);
   void TellBatch();
 
   mutable std::shared_ptr<Material> shared_;
@@ -78,5 +87,8 @@ class MeshRenderer : public Component {
 // Marks the static renderers under root (root included) as one static batch
 // so that they are drawn instanced. Returns the batch id.
 uint32_t CombineStaticBatches(GameObject& root);
+// The same with the renderers a walk of root would find, in the walk's
+// order, already in hand (a layout that laid them knows them).
+uint32_t CombineStaticBatches(GameObject& root, const std::vector<MeshRenderer*>& renderers);
 
 }  // namespace engine::render

@@ -175,19 +175,39 @@ struct KeptSpot {
   size_t pixel;
 };
 
+// The leaf's renderers join renderers; the first of them, the one
+// GetComponent finds, takes the paint.
+void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint,
+               std::vector<engine::render::MeshRenderer*>& renderers) {
+  leaf.SetName(paint.name);
+  const size_t first = renderers.size();
+  leaf.GetComponents(renderers);
+  if (renderers.size() > first) renderers[first]->SetPropertyBlock(paint.block);
+}
+
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
   leaf.SetName(paint.name);
   if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
 }
+
+// What a layout laid, for the static batch that follows it; noted only while
+// flat holds.
+struct LaidLeaves {
+  std::vector<engine::Transform*>& leaves;
+  std::vector<engine::render::MeshRenderer*>& renderers;
+  bool& flat;
+};
 
 // Leaves are laid out this many at a time, and handed to the physics world
 // after each full row.
 constexpr size_t kRow = 64;
 
 // Turns the row's leaves and puts them in place under the area, then puts
-// them on the leaf layer, makes them static and paints them.
+// them on the leaf layer, makes them static and paints them. Their renderers
+// are noted while the leaves are still in the cache, so that the batch after
+// the layout need not walk the area again.
 void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer& placer, int leafLayer,
-            Palette& palette) {
+            Palette& palette, const LaidLeaves& laid) {
   std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
   for (size_t i = 0; i < row.size(); ++i) {
     // Field by field: built whole, the placement went through a copy on the
@@ -201,7 +221,13 @@ void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer&
   for (const KeptSpot& k : row) {
     if (leafLayer >= 0) k.leaf->SetLayer(leafLayer);
     k.leaf->SetStatic(true);
-    PaintLeaf(*k.leaf, palette.Of(k.pixel));
+    if (!laid.flat) {
+      PaintLeaf(*k.leaf, palette.Of(k.pixel));
+      continue;
+    }
+    PaintLeaf(*k.leaf, palette.Of(k.pixel), laid.renderers);
+    laid.leaves.push_back(&k.leaf->transform());
+    laid.flat = k.leaf->ActiveInHierarchy() && k.leaf->transform().ChildCount() == 0;
   }
 }
 
@@ -235,6 +261,9 @@ void LeavesSpawner::SpawnColored() {
 // coloured from the picture under it.
 template <class Source>
 void LeavesSpawner::Layout(Source& leaves) {
+  laidLeaves_.clear();
+  laidRenderers_.clear();
+  laidFlat_ = false;
   spawnAreaBoundaries = GetComponent<SpawnAreaBoundaries>();
   SpawnAreaBoundaries* area = spawnAreaBoundaries.Get();
   if (!area || !image || image->Width() == 0 || image->Height() == 0 || distanceBetweenLeaves <= 0) {
@@ -256,6 +285,11 @@ void LeavesSpawner::Layout(Source& leaves) {
   engine::Random::Stream dice;
   const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
+  // Only an area that starts empty is worth noting for: one that holds
+  // leaves of an earlier layout (a reset) still holds those not laid again
+  // when the batch is made, and is walked then anyway.
+  laidFlat_ = transform().ChildCount() == 0;
+  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_};
   int spot = 0;
   bool walking = amount > 0;
   while (walking) {
@@ -276,11 +310,23 @@ void LeavesSpawner::Layout(Source& leaves) {
       }
       walking = ++spot < amount && NextSpot(picture, distanceBetweenLeaves, x, z);
     }
-    LayRow({row.data(), kept}, placer, leafLayer, palette);
+    LayRow({row.data(), kept}, placer, leafLayer, palette, laid);
     if (kept == kRow) batch.HandOver();
   }
   auto elapsed = static_cast<float>(engine::Time::RealTimeSinceStartup() - start);
   engine::Log::Info("timeResult=" + engine::math::FormatFloat(elapsed));
+}
+
+bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out) {
+  const bool known =
+      laidFlat_ && gameObject().ActiveInHierarchy() && std::ranges::equal(transform().Children(), laidLeaves_);
+  laidFlat_ = false;
+  if (!known) return false;
+  // A walk finds the area's own renderers first, then each child's.
+  out.clear();
+  gameObject().GetComponents(out);
+  out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
+  return true;
 }
 
 float LeavesSpawner::RandomGaussian(float minValue, float maxValue) {

@@ -10,6 +10,10 @@
 #include "engine/core/Image.h"
 #include "engine/core/Template.h"
 
+namespace engine::render {
+class MeshRenderer;
+}
+
 namespace game {
 
 class SpawnAreaBoundaries;
@@ -57,10 +61,24 @@ class LeavesSpawner : public engine::Component {
 
   static float RandomGaussian(float minValue = 0.0f, float maxValue = 1.0f);
 
+  // Right after a layout: into out, the renderers a walk of the area finds,
+  // in the walk's order, from what the layout already holds; false when it
+  // cannot tell (the area held leaves before, holds more than the leaves it
+  // laid or in another order, or a leaf has children of its own). Once only
+  // per layout.
+  bool TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out);
+
  private:
   // Take() gives the next leaf, or nullptr once there is none.
   template <class Source>
   void Layout(Source& leaves);
+
+  // The last layout's leaves and their renderers, in the order laid; valid
+  // while laidFlat_ (the area empty before, each leaf on and without
+  // children when laid).
+  std::vector<engine::Transform*> laidLeaves_;
+  std::vector<engine::render::MeshRenderer*> laidRenderers_;
+  bool laidFlat_ = false;
 };
 
 }  // namespace game

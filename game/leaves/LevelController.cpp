@@ -54,9 +54,12 @@ bool HasActiveBox(const engine::GameObject& o) {
 
 }  // namespace
 
-// Into laid_: the active objects under the areas, without looking at their
-// components yet. Leaves lie flat under their area, so the children are
-// walked, and only a child with children of its own is searched whole.
+// Into laid_: the objects under the areas that may lie on the ground, without
+// looking at their components yet. Leaves lie flat under their area, so the
+// children are walked, and only a child with children of its own is searched
+// whole. Whether a leaf is on is not asked here but after the layout: one
+// that is off now and not laid again is still off then, and one laid again
+// has a new world version either way; so the walk reads only the transforms.
 void LevelController::CollectLaid() {
   std::vector<engine::BoxCollider*> boxes;
   for (const auto& h : leavesSpawners) {
@@ -66,7 +69,6 @@ void LevelController::CollectLaid() {
     laid_.push_back({&area, area.transform().WorldVersion()});
     for (engine::Transform* child : area.transform().Children()) {
       engine::GameObject& o = child->gameObject();
-      if (!o.ActiveInHierarchy()) continue;
       if (child->ChildCount() == 0) {
         laid_.push_back({&o, child->WorldVersion()});
         continue;
@@ -88,9 +90,12 @@ void LevelController::Start() {
 void LevelController::OnLeavesCollectUpdate(int leavesCollected) {
   if (amountToPassArea < 1) return;
   int q = leavesCollected / amountToPassArea;
-  if (q == 2) OpenArea3();
-  else if (q == 1) OpenArea2();
-  else if (q >= 3) LevelFinished();
+  if (q == 2)
+    OpenArea3();
+  else if (q == 1)
+    OpenArea2();
+  else if (q >= 3)
+    LevelFinished();
 }
 
 void LevelController::Ripples(size_t index, bool enable) {
@@ -150,7 +155,8 @@ void LevelController::ResetToDefault() {
     // A leaf placed again has a new world version; the others were not laid
     // again and go back to the pool.
     for (const LaidLeaf& l : laid_)
-      if (l.object->transform().WorldVersion() == l.version && HasActiveBox(*l.object)) l.object->SetActive(false);
+      if (l.object->transform().WorldVersion() == l.version && l.object->ActiveInHierarchy() && HasActiveBox(*l.object))
+        l.object->SetActive(false);
     laid_.clear();
   }
   Ripples(0, true);
@@ -162,10 +168,16 @@ void LevelController::ResetToDefault() {
 
 void LevelController::SpawnAllLeaves() {
   LeafQueue queue(ObjectPooler::SharedInstance->pooledObjects);
+  std::vector<engine::render::MeshRenderer*> renderers;
   for (const auto& h : leavesSpawners)
     if (LeavesSpawner* s = h.Get()) {
       s->SpawnColoredNew(queue);
-      engine::render::CombineStaticBatches(s->gameObject());
+      // The spawner knows the area's renderers when its leaves are all the
+      // area holds; otherwise the area is walked.
+      if (s->TakeLaidRenderers(renderers))
+        engine::render::CombineStaticBatches(s->gameObject(), renderers);
+      else
+        engine::render::CombineStaticBatches(s->gameObject());
     }
 }
 

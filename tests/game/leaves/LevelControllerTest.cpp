@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelManager.h"
 #include "game/leaves/DoorController.h"
@@ -19,7 +22,8 @@ class LevelControllerTest : public testing_support::GameFixture {
     GameFixture::SetUp();
     StartGame();
     Frames(2);
-    subscription = GameController::OnGameEvent.Add([this](GameEvent e) { completions += e == GameEvent::LevelCompleted; });
+    subscription =
+        GameController::OnGameEvent.Add([this](GameEvent e) { completions += e == GameEvent::LevelCompleted; });
   }
   void TearDown() override {
     GameController::OnGameEvent.Remove(subscription);
@@ -105,6 +109,31 @@ TEST_F(LevelControllerTest, AResetThatLaysFewerLeavesSendsTheRestBackToThePool) 
   for (auto& h : ObjectPooler::SharedInstance->pooledObjects)
     if (h && h->CompareTag("Leaf")) activeInPool += h->ActiveInHierarchy() ? 1 : 0;
   EXPECT_EQ(activeInPool, ActiveLeaves());
+}
+
+// Each area's leaves are drawn as one batch of their own, whether the area
+// held just the leaves laid (the start lays them all afresh) or others too
+// (a reset that lays fewer finds leaves left from before).
+TEST_F(LevelControllerTest, EachAreasLeavesAreBatchedTogether) {
+  auto expectOneBatchPerArea = [this](const char* when) {
+    std::vector<uint32_t> ids;
+    for (auto& s : level().leavesSpawners) {
+      std::vector<engine::render::MeshRenderer*> renderers;
+      s->gameObject().GetComponentsInChildren(renderers);
+      std::erase_if(renderers, [](auto* r) { return !r->gameObject().IsStatic(); });  // the area's own ground
+      ASSERT_FALSE(renderers.empty()) << when;
+      const uint32_t id = renderers.front()->StaticBatchId();
+      EXPECT_NE(id, 0u) << when;
+      for (auto* r : renderers) EXPECT_EQ(r->StaticBatchId(), id) << when;
+      ids.push_back(id);
+    }
+    std::ranges::sort(ids);
+    EXPECT_EQ(std::ranges::adjacent_find(ids), ids.end()) << when;
+  };
+  expectOneBatchPerArea("at the start");
+  level().leavesSpawners.back()->amount = 40;
+  level().ResetToDefault();
+  expectOneBatchPerArea("after a reset");
 }
 
 }  // namespace
