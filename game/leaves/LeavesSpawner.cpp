@@ -321,12 +321,17 @@ bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>
   const bool known =
       laidFlat_ && gameObject().ActiveInHierarchy() && std::ranges::equal(transform().Children(), laidLeaves_);
   laidFlat_ = false;
-  if (!known) return false;
-  // A walk finds the area's own renderers first, then each child's.
-  out.clear();
-  gameObject().GetComponents(out);
-  out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
-  return true;
+  if (known) {
+    // A walk finds the area's own renderers first, then each child's.
+    out.clear();
+    gameObject().GetComponents(out);
+    out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
+  }
+  // The notes serve this one batch: kept, every area would hold two
+  // pointers a leaf for the rest of the level.
+  std::vector<engine::Transform*>().swap(laidLeaves_);
+  std::vector<engine::render::MeshRenderer*>().swap(laidRenderers_);
+  return known;
 }
 
 float LeavesSpawner::RandomGaussian(float minValue, float maxValue) {
