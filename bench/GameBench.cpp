@@ -147,7 +147,7 @@ void BM_LeafFirstLayout(benchmark::State& state) {
   }
   state.counters["leaves"] = ActiveLeaves();
 }
-BENCHMARK(BM_LeafFirstLayout)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LeafFirstLayout)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_LeafFrameAfterFirstLayout(benchmark::State& state) {
   Game g(static_cast<int>(state.range(0)));
@@ -161,7 +161,7 @@ void BM_LeafFrameAfterFirstLayout(benchmark::State& state) {
   }
   state.counters["leaves"] = ActiveLeaves();
 }
-BENCHMARK(BM_LeafFrameAfterFirstLayout)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LeafFrameAfterFirstLayout)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One frame of the machine sweeping left and right across area 1, so that
 // the mouth is always in leaves; every 1,200 frames the level is laid again,
