@@ -2,10 +2,29 @@
 
 namespace engine::physics {
 
-void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-  const bool continuous = getDispatchInfo().m_useContinuous;
+bool DynamicsWorld::Sweeps(const btCollisionObject& object) const {
+  return getDispatchInfo().m_useContinuous && object.getCcdSquareMotionThreshold() != 0;
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    if (continuous && m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    // The velocities are integrated in the solver; damping comes first.
+    body->applyDamping(timeStep);
+    // A body that never sweeps is heading nowhere the bounds must cover: the
+    // pose it moves to is worked out once, after the solver.
+    if (Sweeps(*body)) {
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    } else {
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
+  }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    if (Sweeps(*m_nonStaticRigidBodies[i])) {
       // Someone sweeps: Bullet's own pass, as it stands.
       btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
       return;

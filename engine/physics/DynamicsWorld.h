@@ -7,11 +7,15 @@
 
 namespace engine::physics {
 
-// Steps exactly as btDiscreteDynamicsWorld does. The differences are in
-// cost only:
-// - Bullet predicts every body's motion a second time each step to find the
-//   ones fast enough for a swept contact; bodies without a swept-contact
-//   threshold (all of ours) skip that prediction.
+// Steps as btDiscreteDynamicsWorld does, by the same rules. The differences
+// are in cost, and in which far pairs the broadphase holds:
+// - Bullet predicts every body's motion twice each step before it moves it:
+//   once for bounds that cover the whole move, once to find the bodies fast
+//   enough for a swept contact. Both serve swept contacts alone, so bodies
+//   without a swept-contact threshold (all of ours) skip them: their
+//   predicted pose is their pose, and their bounds cover only that. The
+//   contacts are found at the pose either way, within the contact threshold
+//   the bounds are widened by.
 // - The bounds of moving capsules (every enemy of a crowd) are refreshed
 //   without two calls through the shape and one through the world each.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
@@ -21,6 +25,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
 
  protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
 
  private:
@@ -28,6 +33,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // updateSingleAabb does; false, having done nothing, for any other object
   // or when the bounds have run away (Bullet's own path then reports it).
   bool UpdateCapsuleBounds(btCollisionObject& object);
+  // Whether the body may take a swept contact this step, as Bullet decides.
+  bool Sweeps(const btCollisionObject& object) const;
 };
 
 }  // namespace engine::physics
