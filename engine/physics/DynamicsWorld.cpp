@@ -1,5 +1,7 @@
 #include "engine/physics/DynamicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 namespace engine::physics {
 
 bool DynamicsWorld::Sweeps(const btCollisionObject& object) const {
@@ -33,6 +35,57 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   // What Bullet's pass leaves behind when no body sweeps.
   releasePredictiveContacts();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  btSimulationIslandManager& islands = *m_islandManager;
+  if (getNumConstraints() > 0) {
+    // A joint belongs to its island's batch: Bullet's own pass.
+    islands.setSplitIslands(true);
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    return;
+  }
+  btDispatcher* dispatcher = getDispatcher();
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), dispatcher->getNumManifolds());
+  // Unsplit, the island pass settles who sleeps without also listing the
+  // manifolds island by island; GatherAwake lists them once.
+  islands.setSplitIslands(false);
+  islands.buildIslands(dispatcher, this);
+  GatherAwake();
+  m_constraintSolver->solveGroup(awakeBodies_.data(), static_cast<int>(awakeBodies_.size()), awakeManifolds_.data(),
+                                 static_cast<int>(awakeManifolds_.size()), nullptr, 0, solverInfo, m_debugDrawer,
+                                 dispatcher);
+  m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+void DynamicsWorld::GatherAwake() {
+  // An island is solved when any of its bodies is awake, with all of them.
+  btUnionFind& find = m_islandManager->getUnionFind();
+  const int elements = find.getNumElements();
+  islandAwake_.assign(static_cast<size_t>(elements), 0);
+  for (int e = 0; e < elements; ++e) {
+    if (m_collisionObjects[find.getElement(e).m_sz]->isActive()) islandAwake_[find.getElement(e).m_id] = 1;
+  }
+  awakeBodies_.clear();
+  for (int e = 0; e < elements; ++e) {
+    if (islandAwake_[find.getElement(e).m_id]) awakeBodies_.push_back(m_collisionObjects[find.getElement(e).m_sz]);
+  }
+  // The manifolds Bullet's island pass keeps: not both sides asleep, both
+  // answering contacts, in an island being solved. An empty one would only
+  // cost the solver a visit.
+  awakeManifolds_.clear();
+  btDispatcher* dispatcher = getDispatcher();
+  const int count = dispatcher->getNumManifolds();
+  for (int m = 0; m < count; ++m) {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    const btCollisionObject* a = manifold->getBody0();
+    const btCollisionObject* b = manifold->getBody1();
+    if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+    if (!dispatcher->needsResponse(a, b)) continue;
+    const int island = a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
+    if (island >= 0 && islandAwake_[island]) awakeManifolds_.push_back(manifold);
+  }
 }
 
 void DynamicsWorld::updateAabbs() {

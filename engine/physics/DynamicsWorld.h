@@ -5,6 +5,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace engine::physics {
 
 // Steps as btDiscreteDynamicsWorld does, by the same rules. The differences
@@ -18,11 +21,16 @@ namespace engine::physics {
 //   the bounds are widened by.
 // - The bounds of moving capsules (every enemy of a crowd) are refreshed
 //   without two calls through the shape and one through the world each.
+// - Without joints, the contacts of every awake island go to the solver in
+//   one batch, in the dispatcher's order: islands share no body, so solving
+//   them together is solving each, without sorting the manifolds by island
+//   first. Islands still decide who sleeps.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
   void updateAabbs() override;
+  void solveConstraints(btContactSolverInfo& solverInfo) override;
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
@@ -35,6 +43,13 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   bool UpdateCapsuleBounds(btCollisionObject& object);
   // Whether the body may take a swept contact this step, as Bullet decides.
   bool Sweeps(const btCollisionObject& object) const;
+  // Fills awakeBodies_ and awakeManifolds_ with what Bullet's island pass
+  // would hand the solver, once the islands are built.
+  void GatherAwake();
+
+  std::vector<uint8_t> islandAwake_;  // by island id
+  std::vector<btCollisionObject*> awakeBodies_;
+  std::vector<btPersistentManifold*> awakeManifolds_;
 };
 
 }  // namespace engine::physics
