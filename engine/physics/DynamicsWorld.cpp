@@ -52,6 +52,7 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   islands.setSplitIslands(false);
   islands.buildIslands(dispatcher, this);
   GatherAwake();
+  slack_.SetAside(awakeManifolds_, getNumCollisionObjects());
   m_constraintSolver->solveGroup(awakeBodies_.data(), static_cast<int>(awakeBodies_.size()), awakeManifolds_.data(),
                                  static_cast<int>(awakeManifolds_.size()), nullptr, 0, solverInfo, m_debugDrawer,
                                  dispatcher);

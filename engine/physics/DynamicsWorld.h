@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/SlackContacts.h"
+
 namespace engine::physics {
 
 // Steps as btDiscreteDynamicsWorld does, by the same rules. The differences
@@ -24,7 +26,9 @@ namespace engine::physics {
 // - Without joints, the contacts of every awake island go to the solver in
 //   one batch, in the dispatcher's order: islands share no body, so solving
 //   them together is solving each, without sorting the manifolds by island
-//   first. Islands still decide who sleeps.
+//   first. Islands still decide who sleeps. Slack contacts that nothing
+//   else reaches (SlackContacts.h) are left out: the solver would give them
+//   nothing.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -50,6 +54,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<uint8_t> islandAwake_;  // by island id
   std::vector<btCollisionObject*> awakeBodies_;
   std::vector<btPersistentManifold*> awakeManifolds_;
+  SlackContacts slack_;
 };
 
 }  // namespace engine::physics
