@@ -29,15 +29,20 @@ btScalar Separating(const btPersistentManifold& manifold, const btManifoldPoint&
 }
 
 bool Slack(const btPersistentManifold& manifold) {
-  if (manifold.getNumContacts() == 0 || !Unforced(manifold.getBody0()) || !Unforced(manifold.getBody1())) {
-    return false;
-  }
-  for (int c = 0; c < manifold.getNumContacts(); ++c) {
+  const int count = manifold.getNumContacts();
+  if (count == 0) return false;
+  // The points first: they are at hand after the narrowphase, the bodies
+  // are not, and most manifolds of a crowd fail here.
+  for (int c = 0; c < count; ++c) {
     const btManifoldPoint& p = manifold.getContactPoint(c);
     if (p.getDistance() < 0 || p.m_appliedImpulse != 0 || p.m_appliedImpulseLateral1 != 0 ||
-        p.m_appliedImpulseLateral2 != 0 || Separating(manifold, p) < 0) {
+        p.m_appliedImpulseLateral2 != 0) {
       return false;
     }
+  }
+  if (!Unforced(manifold.getBody0()) || !Unforced(manifold.getBody1())) return false;
+  for (int c = 0; c < count; ++c) {
+    if (Separating(manifold, manifold.getContactPoint(c)) < 0) return false;
   }
   return true;
 }
