@@ -48,6 +48,10 @@ PhysicsWorld::Impl::Impl()
   // Bounds of sleeping and static objects stay put; moved ones are refreshed
   // one by one (SetPose), so thousands of statics cost nothing per step.
   world.setForceUpdateAllAabbs(false);
+  // Six passes over the contacts, not Bullet's ten: a crowd's contacts are
+  // mostly walkers side by side, settled in a few passes, and the four more
+  // cost about 4% of a crowd's step.
+  world.getSolverInfo().m_numIterations = 6;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Kinematic triggers do meet statics on purpose; silence Bullet's one-off
   // "static-static collision" warning for those pairs.
