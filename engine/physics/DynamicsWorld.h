@@ -13,7 +13,8 @@
 namespace engine::physics {
 
 // Steps as btDiscreteDynamicsWorld does, by the same rules. The differences
-// are in cost, and in which far pairs the broadphase holds:
+// are in cost, and in the order contacts reach the solver (which far pairs
+// the broadphase holds, one batch instead of island by island):
 // - Bullet predicts every body's motion twice each step before it moves it:
 //   once for bounds that cover the whole move, once to find the bodies fast
 //   enough for a swept contact. Both serve swept contacts alone, so bodies
