@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <tuple>
 
 namespace engine::physics {
 namespace {
 
-auto KeyOf(const Touch& t) { return std::make_tuple(t.a.index, t.b.index, t.trigger); }
-
-// KeyOf packed in one word; slot indices stay far below 2^31.
+// (a, b, trigger) packed in one word, in the same order; slot indices stay
+// far below 2^31.
 uint64_t PackedKey(const Touch& t) {
   assert(t.a.index < (1u << 31) && t.b.index < (1u << 31) && "slot indices past 2^31");
   return (uint64_t{t.a.index} << 32) | (uint64_t{t.b.index} << 1) | (t.trigger ? 1u : 0u);
@@ -29,7 +27,46 @@ ContactEvent::Kind Exit(bool trigger) {
   return trigger ? ContactEvent::Kind::TriggerExit : ContactEvent::Kind::CollisionExit;
 }
 
+using Keyed = std::pair<uint64_t, uint32_t>;
+
+// One stable counting pass of an LSD radix sort: `from` into `to` by the
+// digit, which is below `buckets`.
+template <class Digit>
+void CountingPass(const std::vector<Keyed>& from, std::vector<Keyed>& to, uint32_t buckets,
+                  std::vector<uint32_t>& start, Digit digit) {
+  start.assign(size_t{buckets} + 1, 0);
+  for (const Keyed& k : from) ++start[digit(k) + 1];
+  for (size_t d = 1; d <= buckets; ++d) start[d] += start[d - 1];
+  for (const Keyed& k : from) to[start[digit(k)]++] = k;
+}
+
 }  // namespace
+
+// A crowd's step has hundreds of touches among a few hundred slots, and a
+// comparison sort of them was the tracker's largest cost: two counting
+// passes, by b then by a, sort them in linear time. Where the slots far
+// outnumber the touches (a leaf level) the buckets would cost more than
+// the sort, which keeps it.
+void ContactTracker::SortKeys() {
+  const auto high = [](const Keyed& k) { return static_cast<uint32_t>(k.first >> 32); };
+  const auto low = [](const Keyed& k) { return static_cast<uint32_t>(k.first); };
+  uint32_t highest = 0;
+  uint32_t lowest = 0;
+  for (const Keyed& k : order_) {
+    highest = std::max(highest, high(k));
+    lowest = std::max(lowest, low(k));
+  }
+  const size_t n = order_.size();
+  if (std::max(highest, lowest) > 4 * n + 256) {
+    // The positions are unique and ascend within a key: sorting the pairs
+    // keeps equal keys in the order they were added.
+    std::sort(order_.begin(), order_.end());
+    return;
+  }
+  sortScratch_.resize(n);
+  CountingPass(order_, sortScratch_, lowest + 1, bucketStart_, low);
+  CountingPass(sortScratch_, order_, highest + 1, bucketStart_, high);
+}
 
 // Touches are sorted through packed keys and never moved: moving the keys is
 // far cheaper than moving the touches with their points. Equal keys keep the
@@ -40,18 +77,18 @@ void ContactTracker::SortAndMerge() {
   for (size_t i = 0; i < current_.size(); ++i) {
     order_.emplace_back(PackedKey(current_[i]), static_cast<uint32_t>(i));
   }
-  std::sort(order_.begin(), order_.end());
+  SortKeys();
   currentSorted_.clear();
   for (size_t k = 0; k < order_.size(); ++k) {
     if (k > 0 && order_[k - 1].first == order_[k].first) {
-      Touch& kept = current_[currentSorted_.back()];
+      Touch& kept = current_[currentSorted_.back().second];
       const Touch& t = current_[order_[k].second];
       for (uint8_t p = 0; p < t.pointCount && kept.pointCount < kept.points.size(); ++p) {
         kept.points[kept.pointCount++] = t.points[p];
       }
       continue;
     }
-    currentSorted_.push_back(order_[k].second);
+    currentSorted_.push_back(order_[k]);
   }
 }
 
@@ -78,10 +115,10 @@ void ContactTracker::Walk(const StampOf& stampOf, Visit&& visit) const {
   size_t i = 0;
   size_t j = 0;
   while (i < before || j < now) {
-    const Touch* last = i < before ? &previous_[previousSorted_[i]] : nullptr;
-    const Touch* seen = j < now ? &current_[currentSorted_[j]] : nullptr;
-    const bool takePrev = !seen || (last && KeyOf(*last) < KeyOf(*seen));
-    const bool takeCur = !last || (seen && KeyOf(*seen) < KeyOf(*last));
+    const Touch* last = i < before ? &previous_[previousSorted_[i].second] : nullptr;
+    const Touch* seen = j < now ? &current_[currentSorted_[j].second] : nullptr;
+    const bool takePrev = !seen || (last && previousSorted_[i].first < currentSorted_[j].first);
+    const bool takeCur = !last || (seen && currentSorted_[j].first < previousSorted_[i].first);
     if (takePrev) {
       if (stillLive(*last)) visit(*last, Exit(last->trigger), false);
       ++i;

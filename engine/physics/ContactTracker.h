@@ -51,12 +51,18 @@ class ContactTracker {
   void Walk(const StampOf& stampOf, Visit&& visit) const;
   static void Emit(ContactEvent& e, const Touch& t, ContactEvent::Kind kind, bool withPoints);
 
+  // (pair key, position in the touches): the key orders pairs as (a, b,
+  // trigger) do.
+  using Keyed = std::pair<uint64_t, uint32_t>;
+  // Sorts order_ by key, equal keys in the order they were added.
+  void SortKeys();
+
   // Touches as they were added; `sorted` picks one per pair in (a, b) order,
   // the one a pair's later touches were merged into.
   std::vector<Touch> current_;
-  std::vector<uint32_t> currentSorted_;
+  std::vector<Keyed> currentSorted_;
   std::vector<Touch> previous_;
-  std::vector<uint32_t> previousSorted_;
+  std::vector<Keyed> previousSorted_;
   // An event of the step before it is placed: the touch it is made from.
   struct Outcome {
     const Touch* touch;
@@ -64,7 +70,9 @@ class ContactTracker {
     bool withPoints;
   };
   // Scratch kept between steps so that a step allocates nothing once warm.
-  std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, position in current_)
+  std::vector<Keyed> order_;
+  std::vector<Keyed> sortScratch_;
+  std::vector<uint32_t> bucketStart_;
   std::vector<Outcome> outcomes_;
 };
 
