@@ -50,22 +50,31 @@ void CountingPass(const std::vector<Keyed>& from, std::vector<Keyed>& to, uint32
 void ContactTracker::SortKeys() {
   const auto high = [](const Keyed& k) { return static_cast<uint32_t>(k.first >> 32); };
   const auto low = [](const Keyed& k) { return static_cast<uint32_t>(k.first); };
-  uint32_t highest = 0;
-  uint32_t lowest = 0;
-  for (const Keyed& k : order_) {
-    highest = std::max(highest, high(k));
-    lowest = std::max(lowest, low(k));
+  uint32_t highestHigh = 0;
+  uint32_t highestLow = 0;
+  // Bodies at rest on one ground come in the order of their slots: nothing
+  // to sort.
+  bool sorted = true;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    highestHigh = std::max(highestHigh, high(order_[i]));
+    highestLow = std::max(highestLow, low(order_[i]));
+    sorted &= i == 0 || order_[i - 1].first <= order_[i].first;
   }
+  if (sorted) return;
   const size_t n = order_.size();
-  if (std::max(highest, lowest) > 4 * n + 256) {
+  if (std::max(highestHigh, highestLow) > 4 * n + 256) {
     // The positions are unique and ascend within a key: sorting the pairs
     // keeps equal keys in the order they were added.
     std::sort(order_.begin(), order_.end());
     return;
   }
+  // Room grown with the touches' own, so that warming up allocates no more
+  // often than they do: the buckets are at most 4n + 257.
+  sortScratch_.reserve(order_.capacity());
+  bucketStart_.reserve(4 * order_.capacity() + 258);
   sortScratch_.resize(n);
-  CountingPass(order_, sortScratch_, lowest + 1, bucketStart_, low);
-  CountingPass(sortScratch_, order_, highest + 1, bucketStart_, high);
+  CountingPass(order_, sortScratch_, highestLow + 1, bucketStart_, low);
+  CountingPass(sortScratch_, order_, highestHigh + 1, bucketStart_, high);
 }
 
 // Touches are sorted through packed keys and never moved: moving the keys is
