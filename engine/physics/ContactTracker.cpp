@@ -102,7 +102,7 @@ void ContactTracker::SortAndMerge() {
 }
 
 void ContactTracker::Emit(ContactEvent& e, const Touch& t, ContactEvent::Kind kind, bool withPoints) {
-  e = ContactEvent{};
+  // Field by field: a whole fresh event first would write each one twice.
   e.kind = kind;
   e.a = t.a;
   e.b = t.b;
@@ -111,6 +111,9 @@ void ContactTracker::Emit(ContactEvent& e, const Touch& t, ContactEvent::Kind ki
   if (withPoints && !t.trigger) {
     e.points = t.points;
     e.pointCount = t.pointCount;
+  } else {
+    e.points = {};
+    e.pointCount = 0;
   }
 }
 
