@@ -25,6 +25,7 @@ struct CastEntry {
   uint32_t slot = 0;  // the world's slot index
   uint32_t layerBit = 0;
   bool isTrigger = false;
+  bool alignedBox = false;  // a box along the world's axes
 };
 
 class CastGrid {

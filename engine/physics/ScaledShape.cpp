@@ -56,12 +56,16 @@ std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const 
   // the move does not go into the ball; inside, nothing counts anyway.
   const float b = glm::dot(m, direction);
   if (b > 0.0f) return std::nullopt;
-  const float startDistance = glm::distance(origin, c);
-  if (startDistance < reach - kCastInsideSlop) return std::nullopt;
+  // The start's bands compared squared: no root for the many candidates the
+  // sweep starts inside (the caster's own body) or passes by.
+  const float startSq = glm::dot(m, m);
+  const float inner = std::max(0.0f, reach - kCastInsideSlop);
+  if (startSq < inner * inner) return std::nullopt;
   float t = 0.0f;
-  if (startDistance > reach + kCastTouchSlop) {
+  const float outer = reach + kCastTouchSlop;
+  if (startSq > outer * outer) {
     // EntryIntoSphere, with m and b already at hand.
-    const float disc = b * b - (glm::dot(m, m) - reach * reach);
+    const float disc = b * b - (startSq - reach * reach);
     if (disc < 0.0f) return std::nullopt;
     t = std::max(0.0f, -b - std::sqrt(disc));
   }
