@@ -148,6 +148,7 @@ CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
     e.shape = WorldShapeOf(s);
     e.bounds = Bounds(e.shape).Expanded(kCastBoundsMargin);
     e.alignedBox = e.shape.type == ShapeType::Box && e.shape.box.axes == glm::mat3(1.0f);
+    e.ball = e.shape.type != ShapeType::Box && e.shape.p0 == e.shape.p1;
   }
   return e;
 }
@@ -186,6 +187,7 @@ std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, c
     return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *slots[entry.slot].Object(),
                     {origin, dir, length, radius});
   }
+  if (entry.ball && BallSweepMisses(entry.shape.p0, entry.shape.radius + radius, origin, dir)) return std::nullopt;
   if (entry.alignedBox && radius > 0.0f) return SphereCastAligned(entry.shape.box, origin, radius, dir, length);
   return SweepSphere(entry.shape, origin, radius, dir, length);
 }
