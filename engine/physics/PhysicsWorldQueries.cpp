@@ -17,10 +17,20 @@ struct Ray {
   float length;
 };
 
-std::optional<Ray> MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+// The cast's direction made unit; false for a cast that goes nowhere. The
+// single casts take it in place of a Ray: copying one out of an optional
+// reads it back in wider pieces than it was written in, a stall per cast.
+bool UnitDirection(const glm::vec3& direction, float maxDistance, glm::vec3& unit) {
   const float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
-  return Ray{origin, direction / len, maxDistance};
+  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
+  unit = direction / len;
+  return true;
+}
+
+std::optional<Ray> MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+  glm::vec3 dir;
+  if (!UnitDirection(direction, maxDistance, dir)) return std::nullopt;
+  return Ray{origin, dir, maxDistance};
 }
 
 // The part of the ray (up to `length`) inside `box` grown by `radius`, as
@@ -242,20 +252,17 @@ void PhysicsWorld::Impl::ForEachNear(const Aabb& region, const QueryFilter& filt
   });
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius, const glm::vec3& dir,
-                                                           float length, const QueryFilter& filter) const {
+void PhysicsWorld::Impl::NearestBulletHit(std::optional<RayHit>& out, const glm::vec3& origin, float radius,
+                                          const glm::vec3& dir, float length, const QueryFilter& filter) const {
   NearestHit nearest(length);
   ForEachNear(CastRegion(origin, radius, dir, length), filter, [&](const CastEntry& entry) {
     nearest.Offer([&] { return CastBody(entry, origin, radius, dir, nearest.Limit()); }, entry.slot);
   });
-  std::optional<RayHit> out;
   if (nearest.Best()) Fill(out.emplace(), IdOf(nearest.Slot()), slots[nearest.Slot()].userData, *nearest.Best());
-  return out;
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::NearestAmong(const std::vector<const CastEntry*>& entries,
-                                                       const glm::vec3& origin, float radius, const glm::vec3& dir,
-                                                       float length) const {
+void PhysicsWorld::Impl::NearestAmong(std::optional<RayHit>& out, const std::vector<const CastEntry*>& entries,
+                                      const glm::vec3& origin, float radius, const glm::vec3& dir, float length) const {
   const Aabb region = CastRegion(origin, radius, dir, length);
   NearestHit nearest(length);
   for (const CastEntry* entry : entries) {
@@ -263,9 +270,7 @@ std::optional<RayHit> PhysicsWorld::Impl::NearestAmong(const std::vector<const C
     if (!entry->bounds.Overlaps(region)) continue;
     nearest.Offer([&] { return CastBody(*entry, origin, radius, dir, nearest.Limit()); }, entry->slot);
   }
-  std::optional<RayHit> out;
   if (nearest.Best()) Fill(out.emplace(), IdOf(nearest.Slot()), slots[nearest.Slot()].userData, *nearest.Best());
-  return out;
 }
 
 void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::vec3& origin, float radius,
@@ -299,11 +304,11 @@ RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const
 std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                             QueryFilter filter) const {
   const Impl& w = *impl_;
-  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   std::optional<RayHit> best;  // the one answer, made in place
-  if (!ray) return best;
-  best = w.NearestBulletHit(origin, 0.0f, ray->dir, ray->length, filter);
-  w.NearerBulkHit(best, origin, 0.0f, ray->dir, ray->length, filter);
+  glm::vec3 dir;
+  if (!UnitDirection(direction, maxDistance, dir)) return best;
+  w.NearestBulletHit(best, origin, 0.0f, dir, maxDistance, filter);
+  w.NearerBulkHit(best, origin, 0.0f, dir, maxDistance, filter);
   return best;
 }
 
@@ -335,11 +340,11 @@ std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float ra
                                                float maxDistance, QueryFilter filter) const {
   assert(radius > 0.0f && "SphereCast: the radius must be positive; use Raycast for a point");
   const Impl& w = *impl_;
-  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   std::optional<RayHit> best;  // the one answer, made in place
-  if (!ray || !(radius > 0.0f)) return best;
-  best = w.NearestBulletHit(origin, radius, ray->dir, ray->length, filter);
-  w.NearerBulkHit(best, origin, radius, ray->dir, ray->length, filter);
+  glm::vec3 dir;
+  if (!UnitDirection(direction, maxDistance, dir) || !(radius > 0.0f)) return best;
+  w.NearestBulletHit(best, origin, radius, dir, maxDistance, filter);
+  w.NearerBulkHit(best, origin, radius, dir, maxDistance, filter);
   return best;
 }
 
@@ -364,7 +369,7 @@ void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<cons
   for (size_t i = 0; i < count; ++i) {
     std::optional<RayHit> best;
     if (rays[i]) {
-      best = w.NearestAmong(candidates, origin, radius, rays[i]->dir, rays[i]->length);
+      w.NearestAmong(best, candidates, origin, radius, rays[i]->dir, rays[i]->length);
       w.NearerBulkHit(best, origin, radius, rays[i]->dir, rays[i]->length, filter);
     }
     if (visit(context, i, best ? &*best : nullptr)) return;

@@ -97,6 +97,9 @@ TEST(OrientedBox, AlignedSphereCastAnswersAsTheTurnedOne) {
     EXPECT_NEAR(aligned->distance, turned->distance, 1e-6f) << c.name;
     EXPECT_NEAR(glm::distance(aligned->point, turned->point), 0.0f, 1e-6f) << c.name;
     EXPECT_NEAR(glm::distance(aligned->normal, turned->normal), 0.0f, 1e-6f) << c.name;
+    // The normal points from the surface met toward the sphere's centre.
+    const glm::vec3 centre = c.origin + c.dir * turned->distance;
+    EXPECT_NEAR(glm::dot(turned->normal, centre - turned->point), 0.5f, 1e-4f) << c.name;
   }
 }
 
