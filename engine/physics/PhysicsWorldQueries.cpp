@@ -353,14 +353,17 @@ void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<cons
   assert(radius >= 0.0f && "CastFan: the radius is 0 for rays or positive for spheres");
   const Impl& w = *impl_;
   if (!(radius >= 0.0f)) return;
-  std::array<std::optional<Ray>, kMaxFanLegs> rays;
-  assert(legs.size() <= rays.size() && "CastFan: at most kMaxFanLegs legs");
-  const size_t count = std::min(legs.size(), rays.size());
+  // Each leg's unit direction, or false for a leg that goes nowhere; kept
+  // apart rather than as optional rays, for the stall UnitDirection spares.
+  std::array<glm::vec3, kMaxFanLegs> dirs;
+  std::array<bool, kMaxFanLegs> cast{};
+  assert(legs.size() <= dirs.size() && "CastFan: at most kMaxFanLegs legs");
+  const size_t count = std::min(legs.size(), dirs.size());
   std::optional<Aabb> reach;
   for (size_t i = 0; i < count; ++i) {
-    rays[i] = MakeRay(origin, legs[i].direction, legs[i].maxDistance);
-    if (!rays[i]) continue;
-    const Aabb region = CastRegion(origin, radius, rays[i]->dir, rays[i]->length);
+    cast[i] = UnitDirection(legs[i].direction, legs[i].maxDistance, dirs[i]);
+    if (!cast[i]) continue;
+    const Aabb region = CastRegion(origin, radius, dirs[i], legs[i].maxDistance);
     reach = reach ? Aabb{glm::min(reach->min, region.min), glm::max(reach->max, region.max)} : region;
   }
   std::vector<const CastEntry*>& candidates = w.fanCandidates;
@@ -368,9 +371,9 @@ void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<cons
   if (reach) w.ForEachInRegion(*reach, filter, [&](const CastEntry& entry) { candidates.push_back(&entry); });
   for (size_t i = 0; i < count; ++i) {
     std::optional<RayHit> best;
-    if (rays[i]) {
-      w.NearestAmong(best, candidates, origin, radius, rays[i]->dir, rays[i]->length);
-      w.NearerBulkHit(best, origin, radius, rays[i]->dir, rays[i]->length, filter);
+    if (cast[i]) {
+      w.NearestAmong(best, candidates, origin, radius, dirs[i], legs[i].maxDistance);
+      w.NearerBulkHit(best, origin, radius, dirs[i], legs[i].maxDistance, filter);
     }
     if (visit(context, i, best ? &*best : nullptr)) return;
   }
