@@ -44,7 +44,7 @@ int32_t CellsAlong(float length, float cellSize) { return static_cast<int32_t>(s
 void CastGrid::Clear() {
   entries_.clear();
   layers_ = 0;
-  sorted_.clear();
+  order_.clear();
   bounds_.clear();
   oversizeCount_ = 0;
   columns_ = rows_ = 0;
@@ -56,7 +56,7 @@ int32_t CastGrid::CellOf(float x, float z) const {
 }
 
 void CastGrid::Build() {
-  sorted_.clear();
+  order_.clear();
   bounds_.clear();
   oversizeCount_ = 0;
   columns_ = rows_ = 0;
@@ -107,12 +107,12 @@ void CastGrid::SortByCell() {
   for (size_t c = 1; c <= cells; ++c) fill_[c] = fill_[c - 1] + counts_[c - 1];
   cellStart_.assign(fill_.begin() + 1, fill_.end());
   cellStart_.push_back(static_cast<uint32_t>(entries_.size()));
-  sorted_.resize(entries_.size());
+  order_.resize(entries_.size());
   bounds_.resize(entries_.size());
   layers_ = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const uint32_t k = fill_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
-    sorted_[k] = entries_[i];
+    order_[k] = static_cast<uint32_t>(i);
     bounds_[k] = entries_[i].bounds;
     layers_ |= entries_[i].layerBit;
   }

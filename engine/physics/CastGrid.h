@@ -25,6 +25,8 @@ struct CastEntry {
   uint32_t slot = 0;  // the world's slot index
   uint32_t layerBit = 0;
   bool isTrigger = false;
+  bool alignedBox = false;  // a box along the world's axes
+  bool ball = false;        // a sphere, or a capsule whose cap centres coincide
 };
 
 class CastGrid {
@@ -63,12 +65,14 @@ class CastGrid {
   void SortByCell();
 
   std::vector<CastEntry> entries_;  // as added
-  // The entries once built: the oversize ones first, then cell by cell, row
-  // by row; their bounds beside them in the same order, so that a query
-  // reads only bounds until one overlaps.
-  std::vector<CastEntry> sorted_;
+  // The entries once built, as indices into entries_: the oversize ones
+  // first, then cell by cell, row by row; their bounds beside them in the
+  // same order, so that a query reads only bounds until one overlaps. The
+  // entries themselves stay where they were added: a rebuild after every
+  // step copies a word per entry, not the entry.
+  std::vector<uint32_t> order_;
   std::vector<Aabb> bounds_;
-  std::vector<uint32_t> cellStart_;  // cell c holds sorted_[cellStart_[c] .. cellStart_[c + 1])
+  std::vector<uint32_t> cellStart_;  // cell c holds order_[cellStart_[c] .. cellStart_[c + 1])
   uint32_t oversizeCount_ = 0;
   uint32_t layers_ = 0;
   // Scratch of Build, kept to spare the allocations.
@@ -86,9 +90,9 @@ class CastGrid {
 
 template <class Fn>
 void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
-  if (sorted_.empty() || !region.Overlaps(extent_)) return;
+  if (order_.empty() || !region.Overlaps(extent_)) return;
   for (uint32_t k = 0; k < oversizeCount_; ++k) {
-    if (Overlap(bounds_[k], region)) fn(sorted_[k]);
+    if (Overlap(bounds_[k], region)) fn(entries_[order_[k]]);
   }
   const float x0 = (region.min.x - looseness_ - origin_.x) * invCellSize_;
   const float x1 = (region.max.x + looseness_ - origin_.x) * invCellSize_;
@@ -103,7 +107,7 @@ void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
     const uint32_t begin = cellStart_[static_cast<size_t>(cz * columns_ + cx0)];
     const uint32_t end = cellStart_[static_cast<size_t>(cz * columns_ + cx1 + 1)];
     for (uint32_t k = begin; k < end; ++k) {
-      if (Overlap(bounds_[k], region)) fn(sorted_[k]);
+      if (Overlap(bounds_[k], region)) fn(entries_[order_[k]]);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 namespace engine::physics {
@@ -98,24 +99,48 @@ class MovingPointDistance {
 
 glm::vec3 Clamp(const glm::vec3& p, const glm::vec3& h) { return glm::clamp(p, -h, h); }
 
-// Whether the segment o + d t, t in [0, length], crosses the box [-h, h].
-bool CrossesSlabs(const glm::vec3& o, const glm::vec3& d, const glm::vec3& h, float length) {
-  float t0 = 0.0f;
+// Where the segment o + d t, t in [0, length], enters the box [-h, h], and
+// through which face's axis (-1 when it starts inside); nothing when it
+// misses the box.
+struct SlabEntry {
+  float t = 0.0f;
+  int axis = -1;
+};
+
+std::optional<SlabEntry> EnterSlabs(const glm::vec3& o, const glm::vec3& d, const glm::vec3& h, float length) {
+  SlabEntry entry;
   float t1 = length;
   for (int i = 0; i < 3; ++i) {
     if (std::abs(d[i]) < 1e-12f) {
-      if (std::abs(o[i]) > h[i]) return false;
+      if (std::abs(o[i]) > h[i]) return std::nullopt;
       continue;
     }
     const float inv = 1.0f / d[i];
     float a = (-h[i] - o[i]) * inv;
     float b = (h[i] - o[i]) * inv;
     if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
+    if (a > entry.t) {
+      entry.t = a;
+      entry.axis = i;
+    }
     t1 = std::min(t1, b);
-    if (t0 > t1) return false;
+    if (entry.t > t1) return std::nullopt;
   }
-  return true;
+  return entry;
+}
+
+// The first touch of a sphere of `radius` moving along o + d t with the box
+// [-h, h], when the box grown by the radius is entered through the middle of
+// a face: the rounded box shares that face, so the touch is the entry. Most
+// casts meet a box so (a unit's sphere coming down onto the ground, a sweep
+// running into a wall), and need no piecewise search. Nothing when the entry
+// is at an edge or a corner, or the sphere starts within the grown box.
+std::optional<float> FaceEntry(const glm::vec3& o, const glm::vec3& d, const glm::vec3& h, const SlabEntry& entry) {
+  if (entry.axis < 0) return std::nullopt;
+  for (int i = 0; i < 3; ++i) {
+    if (i != entry.axis && std::abs(o[i] + d[i] * entry.t) > h[i]) return std::nullopt;
+  }
+  return entry.t;
 }
 
 // Outward normal of the face nearest to a local point on or in the box.
@@ -228,25 +253,43 @@ std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origi
   return BoxCastHit{tEnter, origin + direction * tEnter, box.axes * n};
 }
 
-std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& origin, float radius,
-                                     const glm::vec3& direction, float maxDistance) {
-  const glm::vec3 o = box.ToLocal(origin);
-  const glm::vec3 d = box.DirectionToLocal(direction);
+namespace {
+
+// The box's own frame, turned or (for a box lying along the world's axes)
+// only shifted: turning by the identity gives the same numbers, at a cost
+// every ground and wall cast of a crowd would pay.
+struct BoxFrame {
+  const OrientedBox& box;
+  bool aligned;
+  glm::vec3 PointToLocal(const glm::vec3& p) const { return aligned ? p - box.center : box.ToLocal(p); }
+  glm::vec3 DirectionToLocal(const glm::vec3& v) const { return aligned ? v : box.DirectionToLocal(v); }
+  glm::vec3 PointToWorld(const glm::vec3& p) const { return aligned ? box.center + p : box.center + box.axes * p; }
+  glm::vec3 DirectionToWorld(const glm::vec3& v) const { return aligned ? v : box.axes * v; }
+};
+
+std::optional<BoxCastHit> SphereCastIn(const BoxFrame& frame, const glm::vec3& origin, float radius,
+                                       const glm::vec3& direction, float maxDistance) {
+  const OrientedBox& box = frame.box;
+  const glm::vec3 o = frame.PointToLocal(origin);
+  const glm::vec3 d = frame.DirectionToLocal(direction);
   const float r2 = radius * radius;
   const glm::vec3 outside = glm::max(glm::abs(o) - box.halfExtents, glm::vec3(0.0f));
   const float start = glm::dot(outside, outside);
   const float inner = std::max(0.0f, radius - kCastInsideSlop);
   if (start < inner * inner) return std::nullopt;
   const float outer = radius + kCastTouchSlop;
-  // Most candidates are missed by a wide margin: the box grown by the radius
-  // rules them out before the exact distance function is built.
-  if (start > outer * outer && !CrossesSlabs(o, d, box.halfExtents + radius, maxDistance)) {
-    return std::nullopt;
+  std::optional<float> t;
+  if (start <= outer * outer) {
+    t = 0.0f;
+  } else {
+    // Most candidates are missed by a wide margin: the box grown by the
+    // radius rules them out before the exact distance function is built.
+    const std::optional<SlabEntry> entry = EnterSlabs(o, d, box.halfExtents + radius, maxDistance);
+    if (!entry) return std::nullopt;
+    t = FaceEntry(o, d, box.halfExtents, *entry);
+    if (!t) t = MovingPointDistance(o, d, box.halfExtents, 0.0f, maxDistance).FirstWithin(r2);
+    if (!t) return std::nullopt;
   }
-  const MovingPointDistance f(o, d, box.halfExtents, 0.0f, maxDistance);
-  const std::optional<float> t =
-      start <= outer * outer ? std::optional<float>(0.0f) : f.FirstWithin(r2);
-  if (!t) return std::nullopt;
   const glm::vec3 centre = o + d * *t;
   const glm::vec3 contact = Clamp(centre, box.halfExtents);
   const glm::vec3 away = centre - contact;
@@ -254,7 +297,20 @@ std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& or
   const glm::vec3 n = len > 1e-6f ? away / len : FaceNormal(contact, box.halfExtents);
   // Touching at the start: only a move into the box is stopped by it.
   if (*t == 0.0f && glm::dot(d, n) >= -kCastParallel) return std::nullopt;
-  return BoxCastHit{*t, box.center + box.axes * contact, box.axes * n};
+  return BoxCastHit{*t, frame.PointToWorld(contact), frame.DirectionToWorld(n)};
+}
+
+}  // namespace
+
+std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& origin, float radius,
+                                     const glm::vec3& direction, float maxDistance) {
+  return SphereCastIn(BoxFrame{box, false}, origin, radius, direction, maxDistance);
+}
+
+std::optional<BoxCastHit> SphereCastAligned(const OrientedBox& box, const glm::vec3& origin, float radius,
+                                            const glm::vec3& direction, float maxDistance) {
+  assert(box.axes == glm::mat3(1.0f) && "SphereCastAligned: only for a box along the world's axes; use SphereCast");
+  return SphereCastIn(BoxFrame{box, true}, origin, radius, direction, maxDistance);
 }
 
 }  // namespace engine::physics

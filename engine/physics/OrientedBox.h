@@ -70,5 +70,10 @@ std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origi
 // along the surface or away from it.
 std::optional<BoxCastHit> SphereCast(const OrientedBox& box, const glm::vec3& origin, float radius,
                                      const glm::vec3& direction, float maxDistance);
+// SphereCast for a box whose axes are the world's (the identity), as an
+// unrotated ground, wall or pillar is: the same answer, without the turns
+// into the box's frame and back.
+std::optional<BoxCastHit> SphereCastAligned(const OrientedBox& box, const glm::vec3& origin, float radius,
+                                            const glm::vec3& direction, float maxDistance);
 
 }  // namespace engine::physics

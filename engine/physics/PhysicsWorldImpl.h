@@ -191,11 +191,11 @@ struct PhysicsWorld::Impl {
   // capsules, Bullet's own for meshes.
   std::optional<BoxCastHit> CastBody(const CastEntry& entry, const glm::vec3& origin, float radius,
                                      const glm::vec3& dir, float length) const;
-  // The nearest hit; of hits at the same distance the lowest slot's, so
-  // the answer never depends on the order the bodies were visited in.
-  std::optional<RayHit> NearestBulletHit(const glm::vec3& origin, float radius,
-                                         const glm::vec3& dir, float length,
-                                         const QueryFilter& filter) const;
+  // The nearest hit, made in `out` (empty on the way in); of hits at the
+  // same distance the lowest slot's, so the answer never depends on the
+  // order the bodies were visited in.
+  void NearestBulletHit(std::optional<RayHit>& out, const glm::vec3& origin, float radius, const glm::vec3& dir,
+                        float length, const QueryFilter& filter) const;
   // --- Casts: what the ground, wall and whisker casts share --------------
   // Calls fn(const CastEntry&) for each Bullet body the filter accepts whose
   // cast bounds overlap the region, in no fixed order.
@@ -203,8 +203,8 @@ struct PhysicsWorld::Impl {
   void ForEachInRegion(const Aabb& region, const QueryFilter& filter, Fn&& fn) const;
   // NearestBulletHit over entries already gathered (for a region covering
   // this cast's), skipping those whose bounds miss the cast's own.
-  std::optional<RayHit> NearestAmong(const std::vector<const CastEntry*>& entries, const glm::vec3& origin,
-                                     float radius, const glm::vec3& dir, float length) const;
+  void NearestAmong(std::optional<RayHit>& out, const std::vector<const CastEntry*>& entries, const glm::vec3& origin,
+                    float radius, const glm::vec3& dir, float length) const;
   // Replaces best with the nearest BulkStatic box the cast meets strictly
   // nearer than it (within length when there is no best).
   void NearerBulkHit(std::optional<RayHit>& best, const glm::vec3& origin, float radius, const glm::vec3& dir,

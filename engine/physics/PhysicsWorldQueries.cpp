@@ -17,10 +17,20 @@ struct Ray {
   float length;
 };
 
-std::optional<Ray> MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+// The cast's direction made unit; false for a cast that goes nowhere. The
+// single casts take it in place of a Ray: copying one out of an optional
+// reads it back in wider pieces than it was written in, a stall per cast.
+bool UnitDirection(const glm::vec3& direction, float maxDistance, glm::vec3& unit) {
   const float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return std::nullopt;
-  return Ray{origin, direction / len, maxDistance};
+  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
+  unit = direction / len;
+  return true;
+}
+
+std::optional<Ray> MakeRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance) {
+  glm::vec3 dir;
+  if (!UnitDirection(direction, maxDistance, dir)) return std::nullopt;
+  return Ray{origin, dir, maxDistance};
 }
 
 // The part of the ray (up to `length`) inside `box` grown by `radius`, as
@@ -147,6 +157,8 @@ CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
   } else {
     e.shape = WorldShapeOf(s);
     e.bounds = Bounds(e.shape).Expanded(kCastBoundsMargin);
+    e.alignedBox = e.shape.type == ShapeType::Box && e.shape.box.axes == glm::mat3(1.0f);
+    e.ball = e.shape.type != ShapeType::Box && e.shape.p0 == e.shape.p1;
   }
   return e;
 }
@@ -185,6 +197,8 @@ std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, c
     return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *slots[entry.slot].Object(),
                     {origin, dir, length, radius});
   }
+  if (entry.ball && BallSweepMisses(entry.shape.p0, entry.shape.radius + radius, origin, dir)) return std::nullopt;
+  if (entry.alignedBox && radius > 0.0f) return SphereCastAligned(entry.shape.box, origin, radius, dir, length);
   return SweepSphere(entry.shape, origin, radius, dir, length);
 }
 
@@ -238,20 +252,17 @@ void PhysicsWorld::Impl::ForEachNear(const Aabb& region, const QueryFilter& filt
   });
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::NearestBulletHit(const glm::vec3& origin, float radius, const glm::vec3& dir,
-                                                           float length, const QueryFilter& filter) const {
+void PhysicsWorld::Impl::NearestBulletHit(std::optional<RayHit>& out, const glm::vec3& origin, float radius,
+                                          const glm::vec3& dir, float length, const QueryFilter& filter) const {
   NearestHit nearest(length);
   ForEachNear(CastRegion(origin, radius, dir, length), filter, [&](const CastEntry& entry) {
     nearest.Offer([&] { return CastBody(entry, origin, radius, dir, nearest.Limit()); }, entry.slot);
   });
-  std::optional<RayHit> out;
   if (nearest.Best()) Fill(out.emplace(), IdOf(nearest.Slot()), slots[nearest.Slot()].userData, *nearest.Best());
-  return out;
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::NearestAmong(const std::vector<const CastEntry*>& entries,
-                                                       const glm::vec3& origin, float radius, const glm::vec3& dir,
-                                                       float length) const {
+void PhysicsWorld::Impl::NearestAmong(std::optional<RayHit>& out, const std::vector<const CastEntry*>& entries,
+                                      const glm::vec3& origin, float radius, const glm::vec3& dir, float length) const {
   const Aabb region = CastRegion(origin, radius, dir, length);
   NearestHit nearest(length);
   for (const CastEntry* entry : entries) {
@@ -259,9 +270,7 @@ std::optional<RayHit> PhysicsWorld::Impl::NearestAmong(const std::vector<const C
     if (!entry->bounds.Overlaps(region)) continue;
     nearest.Offer([&] { return CastBody(*entry, origin, radius, dir, nearest.Limit()); }, entry->slot);
   }
-  std::optional<RayHit> out;
   if (nearest.Best()) Fill(out.emplace(), IdOf(nearest.Slot()), slots[nearest.Slot()].userData, *nearest.Best());
-  return out;
 }
 
 void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::vec3& origin, float radius,
@@ -295,11 +304,11 @@ RayHit PhysicsWorld::Impl::MakeHit(uint32_t index, const glm::vec3& point, const
 std::optional<RayHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                             QueryFilter filter) const {
   const Impl& w = *impl_;
-  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   std::optional<RayHit> best;  // the one answer, made in place
-  if (!ray) return best;
-  best = w.NearestBulletHit(origin, 0.0f, ray->dir, ray->length, filter);
-  w.NearerBulkHit(best, origin, 0.0f, ray->dir, ray->length, filter);
+  glm::vec3 dir;
+  if (!UnitDirection(direction, maxDistance, dir)) return best;
+  w.NearestBulletHit(best, origin, 0.0f, dir, maxDistance, filter);
+  w.NearerBulkHit(best, origin, 0.0f, dir, maxDistance, filter);
   return best;
 }
 
@@ -331,11 +340,11 @@ std::optional<RayHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float ra
                                                float maxDistance, QueryFilter filter) const {
   assert(radius > 0.0f && "SphereCast: the radius must be positive; use Raycast for a point");
   const Impl& w = *impl_;
-  const std::optional<Ray> ray = MakeRay(origin, direction, maxDistance);
   std::optional<RayHit> best;  // the one answer, made in place
-  if (!ray || !(radius > 0.0f)) return best;
-  best = w.NearestBulletHit(origin, radius, ray->dir, ray->length, filter);
-  w.NearerBulkHit(best, origin, radius, ray->dir, ray->length, filter);
+  glm::vec3 dir;
+  if (!UnitDirection(direction, maxDistance, dir) || !(radius > 0.0f)) return best;
+  w.NearestBulletHit(best, origin, radius, dir, maxDistance, filter);
+  w.NearerBulkHit(best, origin, radius, dir, maxDistance, filter);
   return best;
 }
 
@@ -344,14 +353,17 @@ void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<cons
   assert(radius >= 0.0f && "CastFan: the radius is 0 for rays or positive for spheres");
   const Impl& w = *impl_;
   if (!(radius >= 0.0f)) return;
-  std::array<std::optional<Ray>, kMaxFanLegs> rays;
-  assert(legs.size() <= rays.size() && "CastFan: at most kMaxFanLegs legs");
-  const size_t count = std::min(legs.size(), rays.size());
+  // Each leg's unit direction, or false for a leg that goes nowhere; kept
+  // apart rather than as optional rays, for the stall UnitDirection spares.
+  std::array<glm::vec3, kMaxFanLegs> dirs;
+  std::array<bool, kMaxFanLegs> cast{};
+  assert(legs.size() <= dirs.size() && "CastFan: at most kMaxFanLegs legs");
+  const size_t count = std::min(legs.size(), dirs.size());
   std::optional<Aabb> reach;
   for (size_t i = 0; i < count; ++i) {
-    rays[i] = MakeRay(origin, legs[i].direction, legs[i].maxDistance);
-    if (!rays[i]) continue;
-    const Aabb region = CastRegion(origin, radius, rays[i]->dir, rays[i]->length);
+    cast[i] = UnitDirection(legs[i].direction, legs[i].maxDistance, dirs[i]);
+    if (!cast[i]) continue;
+    const Aabb region = CastRegion(origin, radius, dirs[i], legs[i].maxDistance);
     reach = reach ? Aabb{glm::min(reach->min, region.min), glm::max(reach->max, region.max)} : region;
   }
   std::vector<const CastEntry*>& candidates = w.fanCandidates;
@@ -359,9 +371,9 @@ void PhysicsWorld::CastFan(const glm::vec3& origin, float radius, std::span<cons
   if (reach) w.ForEachInRegion(*reach, filter, [&](const CastEntry& entry) { candidates.push_back(&entry); });
   for (size_t i = 0; i < count; ++i) {
     std::optional<RayHit> best;
-    if (rays[i]) {
-      best = w.NearestAmong(candidates, origin, radius, rays[i]->dir, rays[i]->length);
-      w.NearerBulkHit(best, origin, radius, rays[i]->dir, rays[i]->length, filter);
+    if (cast[i]) {
+      w.NearestAmong(best, candidates, origin, radius, dirs[i], legs[i].maxDistance);
+      w.NearerBulkHit(best, origin, radius, dirs[i], legs[i].maxDistance, filter);
     }
     if (visit(context, i, best ? &*best : nullptr)) return;
   }

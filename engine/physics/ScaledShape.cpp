@@ -51,20 +51,13 @@ std::optional<float> EntryIntoCylinder(const glm::vec3& o, const glm::vec3& d, c
 std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const glm::vec3& origin, float radius,
                                     const glm::vec3& direction, float maxDistance) {
   const float reach = ballRadius + radius;
+  if (BallSweepMisses(c, reach, origin, direction)) return std::nullopt;
   const glm::vec3 m = origin - c;
-  // Heading away from the centre: outside, the entry test fails; touching,
-  // the move does not go into the ball; inside, nothing counts anyway.
   const float b = glm::dot(m, direction);
-  if (b > 0.0f) return std::nullopt;
-  const float startDistance = glm::distance(origin, c);
-  if (startDistance < reach - kCastInsideSlop) return std::nullopt;
+  const float startSq = glm::dot(m, m);
   float t = 0.0f;
-  if (startDistance > reach + kCastTouchSlop) {
-    // EntryIntoSphere, with m and b already at hand.
-    const float disc = b * b - (glm::dot(m, m) - reach * reach);
-    if (disc < 0.0f) return std::nullopt;
-    t = std::max(0.0f, -b - std::sqrt(disc));
-  }
+  const float outer = reach + kCastTouchSlop;
+  if (startSq > outer * outer) t = std::max(0.0f, -b - std::sqrt(b * b - (startSq - reach * reach)));
   if (t > maxDistance) return std::nullopt;
   const glm::vec3 away = origin + direction * t - c;
   const float len = glm::length(away);

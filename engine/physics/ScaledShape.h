@@ -4,6 +4,7 @@
 // the same collider placed in the world for the tests done outside Bullet
 // (BulkStatic overlaps, explosion points).
 
+#include <algorithm>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -55,9 +56,28 @@ bool Touches(const WorldShape& shape, const OrientedBox& box);
 // by more than kCastInsideSlop ignores the collider; starting in touch hits
 // at 0 only when moving into it. The hit's point lies on the collider's
 // surface and its normal is the surface's outward normal there.
-std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& origin,
-                                      float radius, const glm::vec3& direction,
-                                      float maxDistance);
+std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& origin, float radius,
+                                      const glm::vec3& direction, float maxDistance);
+// Whether a sweep of a sphere from `origin` along the unit `direction`
+// certainly misses a ball (a sphere, or a capsule whose cap centres
+// coincide) at `centre`, `reach` being the two radii summed: it heads away,
+// starts inside, or passes by. SweepSphere decides these the same way; a
+// cast asks first, inline, for the many neighbours of a crowd it passes.
+inline bool BallSweepMisses(const glm::vec3& centre, float reach, const glm::vec3& origin, const glm::vec3& direction) {
+  const glm::vec3 m = origin - centre;
+  // Heading away from the centre: outside, the entry test fails; touching,
+  // the move does not go into the ball; inside, nothing counts anyway.
+  const float b = glm::dot(m, direction);
+  if (b > 0.0f) return true;
+  // The start's bands compared squared: no root for the caster's own body
+  // or the neighbours passed by.
+  const float startSq = glm::dot(m, m);
+  const float inner = std::max(0.0f, reach - kCastInsideSlop);
+  if (startSq < inner * inner) return true;
+  const float outer = reach + kCastTouchSlop;
+  return startSq > outer * outer && b * b - (startSq - reach * reach) < 0.0f;
+}
+
 // The point of the collider closest to `point`; `inside` tells whether the
 // point lies inside the collider.
 glm::vec3 ClosestPoint(const WorldShape& shape, const glm::vec3& point, bool& inside);

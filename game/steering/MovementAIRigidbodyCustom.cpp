@@ -155,8 +155,12 @@ bool MovementAIRigidbodyCustom::SphereCastFrom(const Shape& shape, glm::vec3 dir
   const auto found =
       engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist, static_cast<uint32_t>(layerMask));
   if (!found) return false;
-  hit = *found;
-  hit.distance -= spherecastOffset;
+  // Field by field: copying the hit whole reads it back in wider pieces than
+  // the cast wrote it in, and stalls on every cast.
+  hit.collider = found->collider;
+  hit.point = found->point;
+  hit.normal = found->normal;
+  hit.distance = found->distance - spherecastOffset;
   return true;
 }
 

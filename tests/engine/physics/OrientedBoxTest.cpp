@@ -67,6 +67,42 @@ TEST(OrientedBox, SphereCastMatchesBruteForceAndIgnoresStartOverlap) {
   EXPECT_GT(hits, 100);
 }
 
+// An unrotated box answers the same through the shortcut for boxes along the
+// world's axes: faces, edges and corners met, the touch band at the start,
+// starting inside, and sweeps too short to reach.
+TEST(OrientedBox, AlignedSphereCastAnswersAsTheTurnedOne) {
+  const OrientedBox ground = Box({2, -0.5f, -1}, glm::quat(1, 0, 0, 0), {3, 0.5f, 2});
+  struct Case {
+    const char* name;
+    glm::vec3 origin;
+    glm::vec3 dir;
+    float length;
+  };
+  const Case cases[] = {
+      {"down onto the top face", {2.5f, 0.551f, -0.5f}, {0, -1, 0}, 0.151f},
+      {"along the top, clear of it", {2, 0.502f, -1}, {1, 0, 0}, 0.2f},
+      {"into a side face", {-2, -0.4f, -1}, {1, 0, 0}, 2},
+      {"onto an edge", {-1.5f, 0.5f, -1}, glm::normalize(glm::vec3(1, -1, 0)), 2},
+      {"onto a corner", {-1.5f, 0.5f, -3.5f}, glm::normalize(glm::vec3(1, -1, 1)), 3},
+      {"touching, moving in", {2, 0.50005f, -1}, {0, -1, 0}, 1},
+      {"touching, moving away", {2, 0.50005f, -1}, {0, 1, 0}, 1},
+      {"starting inside", {2, 0.2f, -1}, {0, -1, 0}, 1},
+      {"short of it", {2, 1.5f, -1}, {0, -1, 0}, 0.9f},
+  };
+  for (const Case& c : cases) {
+    const auto turned = SphereCast(ground, c.origin, 0.5f, c.dir, c.length);
+    const auto aligned = SphereCastAligned(ground, c.origin, 0.5f, c.dir, c.length);
+    ASSERT_EQ(aligned.has_value(), turned.has_value()) << c.name;
+    if (!turned) continue;
+    EXPECT_NEAR(aligned->distance, turned->distance, 1e-6f) << c.name;
+    EXPECT_NEAR(glm::distance(aligned->point, turned->point), 0.0f, 1e-6f) << c.name;
+    EXPECT_NEAR(glm::distance(aligned->normal, turned->normal), 0.0f, 1e-6f) << c.name;
+    // The normal points from the surface met toward the sphere's centre.
+    const glm::vec3 centre = c.origin + c.dir * turned->distance;
+    EXPECT_NEAR(glm::dot(turned->normal, centre - turned->point), 0.5f, 1e-4f) << c.name;
+  }
+}
+
 // Spheres and capsules are swept exactly too; brute force samples the
 // distance from the moving centre to the collider's axis.
 TEST(ScaledShape, RoundSweepsMatchBruteForce) {
