@@ -94,21 +94,27 @@ bool NextSpot(const AreaPicture& picture, float spacing, float& x, float& z) {
   return !(z > picture.top);
 }
 
+}  // namespace
+
 // One name and one property block per colour, shared by every leaf of that
-// colour laid out in one go; each pixel remembers its colour's pair, so a
-// leaf costs one lookup in a flat table.
-class Palette {
+// colour the spawner lays; each pixel remembers its colour's pair, so a leaf
+// costs one lookup in a flat table. The image does not change, so the table
+// is made on the first layout and serves every reset after it.
+class LeafPalette {
  public:
   struct Paint {
     std::string name;
     std::shared_ptr<engine::render::MaterialPropertyBlock> block;
   };
 
-  explicit Palette(const AreaPicture& picture) : picture_(picture), byPixel_(picture.PixelCount(), nullptr) {}
+  explicit LeafPalette(std::shared_ptr<const engine::Image> image)
+      : image_(std::move(image)), byPixel_(image_->Pixels().size(), nullptr) {}
+
+  bool Paints(const engine::Image& image) const { return image_.get() == &image; }
 
   const Paint& Of(size_t pixel) {
     const Paint*& known = byPixel_[pixel];
-    if (!known) known = &OfColour(picture_.Colour(pixel));
+    if (!known) known = &OfColour(image_->Pixels()[pixel]);
     return *known;
   }
 
@@ -124,10 +130,14 @@ class Palette {
     return paint->second;
   }
 
-  const AreaPicture& picture_;
+  std::shared_ptr<const engine::Image> image_;
   std::vector<const Paint*> byPixel_;
   std::unordered_map<ColorKey, Paint, ColorKeyHash> paints_;  // nodes stay put as it grows
 };
+
+namespace {
+
+using Palette = LeafPalette;
 
 // The front of a shared queue while it has live leaves, else the pool.
 class QueueThenPool {
@@ -175,6 +185,12 @@ struct KeptSpot {
   size_t pixel;
 };
 
+// A leaf laid again on a pixel of the colour it had keeps its block: the
+// palette outlives the layout, so the block is the same one.
+void Wear(engine::render::MeshRenderer& renderer, const Palette::Paint& paint) {
+  if (renderer.PropertyBlock() != paint.block) renderer.SetPropertyBlock(paint.block);
+}
+
 // The leaf's renderers join renderers; the first of them, the one
 // GetComponent finds, takes the paint.
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint,
@@ -182,20 +198,22 @@ void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint,
   leaf.SetName(paint.name);
   const size_t first = renderers.size();
   leaf.GetComponents(renderers);
-  if (renderers.size() > first) renderers[first]->SetPropertyBlock(paint.block);
+  if (renderers.size() > first) Wear(*renderers[first], paint);
 }
 
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
   leaf.SetName(paint.name);
-  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
+  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) Wear(*renderer, paint);
 }
 
-// What a layout laid, for the static batch that follows it; noted only while
-// flat holds.
+// What a layout laid: every leaf, for the reset that asks which children it
+// did not lay; and for the static batch that follows it their renderers,
+// noted only while flat holds.
 struct LaidLeaves {
   std::vector<engine::Transform*>& leaves;
   std::vector<engine::render::MeshRenderer*>& renderers;
   bool& flat;
+  bool& oneRendererEach;
 };
 
 // Leaves are laid out this many at a time, and handed to the physics world
@@ -221,12 +239,14 @@ void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer&
   for (const KeptSpot& k : row) {
     if (leafLayer >= 0) k.leaf->SetLayer(leafLayer);
     k.leaf->SetStatic(true);
+    laid.leaves.push_back(&k.leaf->transform());
     if (!laid.flat) {
       PaintLeaf(*k.leaf, palette.Of(k.pixel));
       continue;
     }
+    const size_t before = laid.renderers.size();
     PaintLeaf(*k.leaf, palette.Of(k.pixel), laid.renderers);
-    laid.leaves.push_back(&k.leaf->transform());
+    laid.oneRendererEach = laid.oneRendererEach && laid.renderers.size() == before + 1;
     laid.flat = k.leaf->ActiveInHierarchy() && k.leaf->transform().ChildCount() == 0;
   }
 }
@@ -273,7 +293,8 @@ void LeavesSpawner::Layout(Source& leaves) {
   }
   const double start = engine::Time::RealTimeSinceStartup();
   const AreaPicture picture(*image, *area);
-  Palette palette(picture);
+  if (!palette_ || !palette_->Paints(*image)) palette_ = std::make_shared<LeafPalette>(image);
+  Palette& palette = *palette_;
   const int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
   // The leaves go down a row at a time. Each is taken, switched on and
   // given its draws in grid order, as if laid one by one; then the row's turns
@@ -285,11 +306,9 @@ void LeavesSpawner::Layout(Source& leaves) {
   engine::Random::Stream dice;
   const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
-  // Only an area that starts empty is worth noting for: one that holds
-  // leaves of an earlier layout (a reset) still holds those not laid again
-  // when the batch is made, and is walked then anyway.
-  laidFlat_ = transform().ChildCount() == 0;
-  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_};
+  laidFlat_ = true;
+  laidOneRendererEach_ = true;
+  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_, laidOneRendererEach_};
   int spot = 0;
   bool walking = amount > 0;
   while (walking) {
@@ -318,20 +337,52 @@ void LeavesSpawner::Layout(Source& leaves) {
 }
 
 bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out) {
-  const bool known =
-      laidFlat_ && gameObject().ActiveInHierarchy() && std::ranges::equal(transform().Children(), laidLeaves_);
+  // The area holds just the leaves laid (each of them a child once) when it
+  // holds as many.
+  bool known = laidFlat_ && gameObject().ActiveInHierarchy() && transform().ChildCount() == laidLeaves_.size();
   laidFlat_ = false;
   if (known) {
     // A walk finds the area's own renderers first, then each child's.
     out.clear();
     gameObject().GetComponents(out);
-    out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
+    if (std::ranges::equal(transform().Children(), laidLeaves_))
+      out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
+    else
+      known = laidOneRendererEach_ && AppendInChildOrder(out);
   }
-  // The notes serve this one batch: kept, every area would hold two
-  // pointers a leaf for the rest of the level.
-  std::vector<engine::Transform*>().swap(laidLeaves_);
+  // The renderers serve this one batch: kept, every area would hold them for
+  // the rest of the level. The leaves are kept for NotLaidChildren.
   std::vector<engine::render::MeshRenderer*>().swap(laidRenderers_);
   return known;
+}
+
+// A reset takes the leaves in the queue's order, which is not the order of
+// the area's children once leaves have moved between areas (a leaf laid
+// again where it lay keeps its place, one from elsewhere joins at the end).
+bool LeavesSpawner::AppendInChildOrder(std::vector<engine::render::MeshRenderer*>& out) const {
+  const size_t first = out.size();
+  out.resize(first + laidLeaves_.size(), nullptr);
+  for (size_t k = 0; k < laidLeaves_.size(); ++k) {
+    const engine::Transform& leaf = *laidLeaves_[k];
+    if (leaf.Parent() != &transform()) return false;
+    engine::render::MeshRenderer*& slot = out[first + leaf.SiblingIndex()];
+    if (slot) return false;
+    slot = laidRenderers_[k];
+  }
+  return true;
+}
+
+void LeavesSpawner::NotLaidChildren(std::vector<engine::Transform*>& out) {
+  const std::vector<engine::Transform*>& children = transform().Children();
+  // Every leaf laid is a child now, once: as many children, no others.
+  if (children.size() != laidLeaves_.size()) {
+    std::vector<bool> laid(children.size(), false);
+    for (const engine::Transform* leaf : laidLeaves_)
+      if (leaf->Parent() == &transform()) laid[leaf->SiblingIndex()] = true;
+    for (size_t i = 0; i < children.size(); ++i)
+      if (!laid[i]) out.push_back(children[i]);
+  }
+  std::vector<engine::Transform*>().swap(laidLeaves_);
 }
 
 float LeavesSpawner::RandomGaussian(float minValue, float maxValue) {
