@@ -226,6 +226,12 @@ constexpr size_t kRow = 64;
 // the layout need not walk the area again.
 void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer& placer, int leafLayer,
             Palette& palette, const LaidLeaves& laid) {
+  std::array<float, kRow> tiltX, tiltZ;
+  std::array<int, kRow> turn;
+  for (size_t i = 0; i < row.size(); ++i) tiltX[i] = row[i].tiltX, turn[i] = row[i].turn, tiltZ[i] = row[i].tiltZ;
+  std::array<glm::quat, kRow> rotations;
+  engine::math::EulerDegreesRow({tiltX.data(), row.size()}, {turn.data(), row.size()}, {tiltZ.data(), row.size()},
+                                rotations.data());
   std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
   for (size_t i = 0; i < row.size(); ++i) {
     // Field by field: built whole, the placement went through a copy on the
@@ -233,7 +239,7 @@ void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer&
     engine::Transform::ChildPlacer::Placement& p = placements[i];
     p.object = &row[i].leaf->transform();
     p.position = row[i].position;
-    p.rotation = engine::math::EulerDegrees(row[i].tiltX, row[i].turn, row[i].tiltZ);
+    p.rotation = rotations[i];
   }
   placer.PlaceAll({placements.data(), row.size()});
   for (const KeptSpot& k : row) {
