@@ -129,6 +129,9 @@ class Transform {
     glm::quat inverseRotation_;
     glm::vec3 lossyScale_;
     uint32_t version_;  // the parent's, to catch a parent that moved
+    // The parent only moves its children (an area of leaves): no turn, no scale.
+    bool translationOnly_;
+    static bool IsTranslation(const glm::mat4& m);
   };
 
  private:

@@ -94,6 +94,14 @@ bool NextSpot(const AreaPicture& picture, float spacing, float& x, float& z) {
   return !(z > picture.top);
 }
 
+// About how many spots the grid walk visits (at most one more a row and
+// column when the spacing divides the area).
+size_t SpotCount(const AreaPicture& picture, float spacing) {
+  const double columns = std::floor((picture.right - picture.left) / spacing) + 2;
+  const double rows = std::floor((picture.top - picture.bottom) / spacing) + 2;
+  return static_cast<size_t>(std::clamp(columns * rows, 0.0, 1e7));
+}
+
 }  // namespace
 
 // One name and one property block per colour, shared by every leaf of that
@@ -314,6 +322,10 @@ void LeavesSpawner::Layout(Source& leaves) {
   float x = picture.left, z = picture.bottom;
   laidFlat_ = true;
   laidOneRendererEach_ = true;
+  // Room for a leaf on every spot, so that the notes are not copied as they grow.
+  const size_t spots = std::min(static_cast<size_t>(std::max(amount, 0)), SpotCount(picture, distanceBetweenLeaves));
+  laidLeaves_.reserve(spots);
+  laidRenderers_.reserve(spots);
   const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_, laidOneRendererEach_};
   int spot = 0;
   bool walking = amount > 0;
