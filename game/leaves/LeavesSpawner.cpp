@@ -66,13 +66,18 @@ class AreaPicture {
     left = bl.x, bottom = bl.z, right = tr.x, top = tr.z;
   }
 
-  // The index of the pixel under a spot, row by row from the bottom left.
-  size_t PixelAt(float x, float z) const {
-    // A spot on the right or top edge maps one past the last pixel; it
-    // takes the edge pixel instead.
-    int c = std::min(static_cast<int>((x - left) * static_cast<float>(w_) / (right - left)), w_ - 1);
+  // The index of the pixel under a spot, row by row from the bottom left;
+  // the first pixel of the row under a line of the grid is worked out once
+  // for the line.
+  // A spot on the right or top edge maps one past the last pixel; it takes
+  // the edge pixel instead.
+  size_t RowStartAt(float z) const {
     int q = std::min(static_cast<int>((z - bottom) * static_cast<float>(h_) / (top - bottom)), h_ - 1);
-    return static_cast<size_t>(std::max(c, 0) + w_ * std::max(q, 0));
+    return static_cast<size_t>(w_ * std::max(q, 0));
+  }
+  size_t PixelAt(float x, size_t rowStart) const {
+    int c = std::min(static_cast<int>((x - left) * static_cast<float>(w_) / (right - left)), w_ - 1);
+    return static_cast<size_t>(std::max(c, 0)) + rowStart;
   }
   const engine::Color& Colour(size_t pixel) const { return pixels_[pixel]; }
   size_t PixelCount() const { return pixels_.size(); }
@@ -329,11 +334,14 @@ void LeavesSpawner::Layout(Source& leaves) {
   const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_, laidOneRendererEach_};
   int spot = 0;
   bool walking = amount > 0;
+  float lineZ = z;
+  size_t lineStart = picture.RowStartAt(z);
   while (walking) {
     size_t kept = 0;
     while (walking && kept < kRow) {
       if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
-        const size_t pixel = picture.PixelAt(x, z);
+        if (z != lineZ) lineZ = z, lineStart = picture.RowStartAt(z);
+        const size_t pixel = picture.PixelAt(x, lineStart);
         if (engine::GameObject* leaf = leaves.Take()) {
           leaf->SetActive(true);
           KeptSpot& k = row[kept++];
@@ -355,9 +363,7 @@ void LeavesSpawner::Layout(Source& leaves) {
 }
 
 bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out) {
-  // The area holds just the leaves laid (each of them a child once) when it
-  // holds as many.
-  bool known = laidFlat_ && gameObject().ActiveInHierarchy() && transform().ChildCount() == laidLeaves_.size();
+  bool known = laidFlat_ && gameObject().ActiveInHierarchy();
   laidFlat_ = false;
   if (known) {
     // A walk finds the area's own renderers first, then each child's.
@@ -376,17 +382,24 @@ bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>
 
 // A reset takes the leaves in the queue's order, which is not the order of
 // the area's children once leaves have moved between areas (a leaf laid
-// again where it lay keeps its place, one from elsewhere joins at the end).
+// again where it lay keeps its place, one from elsewhere joins at the end);
+// and a reset that lays fewer leaves than before leaves children it did not
+// lay, which are walked on their own.
 bool LeavesSpawner::AppendInChildOrder(std::vector<engine::render::MeshRenderer*>& out) const {
-  const size_t first = out.size();
-  out.resize(first + laidLeaves_.size(), nullptr);
+  const std::vector<engine::Transform*>& children = transform().Children();
+  std::vector<engine::render::MeshRenderer*> laidAt(children.size(), nullptr);
   for (size_t k = 0; k < laidLeaves_.size(); ++k) {
     const engine::Transform& leaf = *laidLeaves_[k];
     if (leaf.Parent() != &transform()) return false;
-    engine::render::MeshRenderer*& slot = out[first + leaf.SiblingIndex()];
+    engine::render::MeshRenderer*& slot = laidAt[leaf.SiblingIndex()];
     if (slot) return false;
     slot = laidRenderers_[k];
   }
+  for (size_t i = 0; i < children.size(); ++i)
+    if (laidAt[i])
+      out.push_back(laidAt[i]);
+    else
+      children[i]->gameObject().GetComponentsInChildren(out);
   return true;
 }
 

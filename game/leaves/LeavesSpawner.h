@@ -63,9 +63,9 @@ class LeavesSpawner : public engine::Component {
   static float RandomGaussian(float minValue = 0.0f, float maxValue = 1.0f);
 
   // Right after a layout: into out, the renderers a walk of the area finds,
-  // in the walk's order, from what the layout already holds; false when it
-  // cannot tell (the area holds other children than the leaves it laid, or
-  // a leaf has children of its own). Once only per layout.
+  // in the walk's order, from what the layout already holds and walks of
+  // the children it did not lay; false when it cannot tell (a leaf laid has
+  // children of its own, or renderers other than one). Once only per layout.
   bool TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out);
   // After the layout and any that follow it from the same queue: appends the
   // area's children the last layout did not lay, in order, and forgets what
@@ -78,8 +78,8 @@ class LeavesSpawner : public engine::Component {
   template <class Source>
   void Layout(Source& leaves);
 
-  // TakeLaidRenderers with the area holding just the leaves laid, in another
-  // order; false when it cannot tell.
+  // TakeLaidRenderers for an area holding the leaves laid in another order
+  // or holding others too; false when it cannot tell.
   bool AppendInChildOrder(std::vector<engine::render::MeshRenderer*>& out) const;
 
   // The last layout's leaves, in the order laid, and their renderers, valid
