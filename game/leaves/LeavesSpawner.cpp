@@ -225,6 +225,7 @@ void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
 struct LaidLeaves {
   std::vector<engine::Transform*>& leaves;
   std::vector<engine::render::MeshRenderer*>& renderers;
+  std::vector<uint32_t>& places;  // each leaf's among the area's children
   bool& flat;
   bool& oneRendererEach;
 };
@@ -266,6 +267,9 @@ void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer&
     const size_t before = laid.renderers.size();
     PaintLeaf(*k.leaf, palette.Of(k.pixel), laid.renderers);
     laid.oneRendererEach = laid.oneRendererEach && laid.renderers.size() == before + 1;
+    // Read now, while the leaf is in the cache: the area loses no child
+    // before its batch is made, so the place holds until then.
+    laid.places.push_back(static_cast<uint32_t>(k.leaf->transform().SiblingIndex()));
     laid.flat = k.leaf->ActiveInHierarchy() && k.leaf->transform().ChildCount() == 0;
   }
 }
@@ -331,7 +335,9 @@ void LeavesSpawner::Layout(Source& leaves) {
   const size_t spots = std::min(static_cast<size_t>(std::max(amount, 0)), SpotCount(picture, distanceBetweenLeaves));
   laidLeaves_.reserve(spots);
   laidRenderers_.reserve(spots);
-  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_, laidOneRendererEach_};
+  laidPlaces_.clear();
+  laidPlaces_.reserve(spots);
+  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidPlaces_, laidFlat_, laidOneRendererEach_};
   int spot = 0;
   bool walking = amount > 0;
   float lineZ = z;
@@ -377,6 +383,7 @@ bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>
   // The renderers serve this one batch: kept, every area would hold them for
   // the rest of the level. The leaves are kept for NotLaidChildren.
   std::vector<engine::render::MeshRenderer*>().swap(laidRenderers_);
+  std::vector<uint32_t>().swap(laidPlaces_);
   return known;
 }
 
@@ -389,11 +396,9 @@ bool LeavesSpawner::AppendInChildOrder(std::vector<engine::render::MeshRenderer*
   const std::vector<engine::Transform*>& children = transform().Children();
   std::vector<engine::render::MeshRenderer*> laidAt(children.size(), nullptr);
   for (size_t k = 0; k < laidLeaves_.size(); ++k) {
-    const engine::Transform& leaf = *laidLeaves_[k];
-    if (leaf.Parent() != &transform()) return false;
-    engine::render::MeshRenderer*& slot = laidAt[leaf.SiblingIndex()];
-    if (slot) return false;
-    slot = laidRenderers_[k];
+    const uint32_t place = laidPlaces_[k];
+    if (place >= children.size() || children[place] != laidLeaves_[k] || laidAt[place]) return false;
+    laidAt[place] = laidRenderers_[k];
   }
   for (size_t i = 0; i < children.size(); ++i)
     if (laidAt[i])

@@ -86,6 +86,7 @@ class LeavesSpawner : public engine::Component {
   // while laidFlat_ (each leaf on and without children when laid).
   std::vector<engine::Transform*> laidLeaves_;
   std::vector<engine::render::MeshRenderer*> laidRenderers_;
+  std::vector<uint32_t> laidPlaces_;  // each leaf's place among the area's children
   bool laidFlat_ = false;
   bool laidOneRendererEach_ = false;
   // The names and property blocks of the image's colours, made on the
