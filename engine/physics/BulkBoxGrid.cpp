@@ -19,8 +19,7 @@ size_t HashKey(uint64_t key) {
 
 }  // namespace
 
-BulkBoxGrid::BulkBoxGrid(float cellSize)
-    : invCellSize_(1.0f / cellSize), looseness_(0.5f * cellSize) {
+BulkBoxGrid::BulkBoxGrid(float cellSize) : invCellSize_(1.0f / cellSize), looseness_(0.5f * cellSize) {
   assert(cellSize > 0.0f && "the cell size must be positive");
   tileTable_.assign(64, -1);
 }
@@ -99,7 +98,14 @@ int32_t BulkBoxGrid::Head(uint64_t key) const {
 void BulkBoxGrid::Link(int32_t index) {
   BulkBox& b = boxes_[index];
   assert(b.placed && "a box needs a place (SetBox or LayAfresh) before it is enabled");
-  b.list = b.oversize ? -1 : TileOf(TileKeyOf(b.cellKey)) * kTileCells + CellInTile(b.cellKey);
+  if (b.oversize) {
+    b.list = -1;
+  } else {
+    // Boxes placed one after another mostly share the tile found last.
+    const uint64_t tileKey = TileKeyOf(b.cellKey);
+    const int32_t tile = lastTile_ >= 0 && tiles_[lastTile_].key == tileKey ? lastTile_ : TileOf(tileKey);
+    b.list = tile * kTileCells + CellInTile(b.cellKey);
+  }
   int32_t& head = LinkedHead(b);
   b.prev = -1;
   b.next = head;

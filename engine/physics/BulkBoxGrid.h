@@ -41,8 +41,7 @@ class BulkBoxGrid {
   explicit BulkBoxGrid(float cellSize = 0.5f);
 
   void Reserve(size_t boxes);
-  int32_t Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger,
-              bool enabled);
+  int32_t Add(const OrientedBox& box, uint32_t owner, uint32_t layer, bool isTrigger, bool enabled);
   // A disabled box whose place comes later: a leaf made while its object
   // is still in the pool is laid where the level puts it, and working out
   // where it would have been in the pool is wasted.
@@ -81,6 +80,8 @@ class BulkBoxGrid {
     std::array<int32_t, kTileCells> heads;
   };
 
+  // The column or row of cells a coordinate falls in.
+  int32_t CellOf(float v) const;
   uint64_t KeyOf(const glm::vec3& p) const;
   static uint64_t Key(int32_t cx, int32_t cz);
   static uint64_t TileKeyOf(uint64_t cellKey);
@@ -109,7 +110,7 @@ class BulkBoxGrid {
   int32_t freeHead_ = -1;
   std::vector<Tile> tiles_;
   std::vector<int32_t> tileTable_;  // indices into tiles_, -1 where free; a power of two long
-  int32_t lastTile_ = -1;  // the tile found last: boxes placed one after another share tiles
+  int32_t lastTile_ = -1;           // the tile found last: boxes placed one after another share tiles
   int32_t oversizeHead_ = -1;
   int enabledCount_ = 0;
   int triggerCount_ = 0;
@@ -120,10 +121,16 @@ inline uint64_t BulkBoxGrid::Key(int32_t cx, int32_t cz) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cz);
 }
 
-inline uint64_t BulkBoxGrid::KeyOf(const glm::vec3& p) const {
-  return Key(static_cast<int32_t>(std::floor(p.x * invCellSize_)),
-             static_cast<int32_t>(std::floor(p.z * invCellSize_)));
+inline int32_t BulkBoxGrid::CellOf(float v) const {
+  // std::floor then a cast is a long rounding sequence without SSE4.1, and a
+  // layout takes two for every leaf: truncate, then step down where that
+  // went up (negative non-integers). Coordinates stay far inside int range.
+  const float cells = v * invCellSize_;
+  const auto truncated = static_cast<int32_t>(cells);
+  return truncated - static_cast<int32_t>(cells < static_cast<float>(truncated));
 }
+
+inline uint64_t BulkBoxGrid::KeyOf(const glm::vec3& p) const { return Key(CellOf(p.x), CellOf(p.z)); }
 
 // Place and LayAfresh are inline so that the box a layout builds goes
 // straight into its entry, rather than through memory written in one width
@@ -181,10 +188,8 @@ void BulkBoxGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
   VisitList(oversizeHead_, region, fn);
   const glm::vec3 lo = glm::max(region.min, extent_.min) - glm::vec3(looseness_);
   const glm::vec3 hi = glm::min(region.max, extent_.max) + glm::vec3(looseness_);
-  const auto x0 = static_cast<int32_t>(std::floor(lo.x * invCellSize_));
-  const auto x1 = static_cast<int32_t>(std::floor(hi.x * invCellSize_));
-  const auto z0 = static_cast<int32_t>(std::floor(lo.z * invCellSize_));
-  const auto z1 = static_cast<int32_t>(std::floor(hi.z * invCellSize_));
+  const int32_t x0 = CellOf(lo.x), x1 = CellOf(hi.x);
+  const int32_t z0 = CellOf(lo.z), z1 = CellOf(hi.z);
   for (int32_t cx = x0; cx <= x1; ++cx) {
     for (int32_t cz = z0; cz <= z1; ++cz) VisitList(Head(Key(cx, cz)), region, fn);
   }

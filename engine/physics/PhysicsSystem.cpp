@@ -186,9 +186,11 @@ void PhysicsSystem::Sync(GameObject& o, bool afresh) {
   scratch_.clear();
   o.GetComponents(scratch_);
   const auto layer = static_cast<uint32_t>(o.Layer());
+  // Every collider found is on o: its transform is o's, reached without a
+  // call per collider through the component.
+  Transform& t = o.transform();
   for (Collider* c : scratch_) {
     if (c->body_.IsNull() || !c->Enabled()) continue;  // the object is active
-    Transform& t = c->transform();
     const physics::BodyKind kind = c->bulkBody_ ? physics::BodyKind::BulkStatic : world_.Kind(c->body_);
     if (kind == physics::BodyKind::BulkStatic && (afresh || c->joinPending_)) {
       c->joinPending_ = false;
