@@ -1,6 +1,8 @@
 #include "engine/core/MathUtil.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -14,18 +16,37 @@ glm::quat YawPitchRoll(const glm::quat& qy, float x, float z) {
   glm::quat qz = glm::angleAxis(glm::radians(z), kForward);
   return qy * qx * qz;
 }
-}  // namespace
 
-glm::quat EulerDegrees(float x, float y, float z) { return YawPitchRoll(Yaw(y), x, z); }
-
-glm::quat EulerDegrees(float x, int y, float z) {
+const std::array<glm::quat, 360>& WholeDegreeYaws() {
   static const std::array<glm::quat, 360> kYaws = [] {
     std::array<glm::quat, 360> yaws{};
     for (size_t i = 0; i < yaws.size(); ++i) yaws[i] = Yaw(static_cast<float>(i));
     return yaws;
   }();
+  return kYaws;
+}
+
+// Yaw, then pitch, then roll, each about one axis: of the sixteen products
+// of each quaternion product only those with no zero factor are left.
+glm::quat TurnThenTilts(const glm::quat& qy, float cx, float sx, float cz, float sz) {
+  const glm::quat m(qy.w * cx, qy.w * sx, qy.y * cx, -(qy.y * sx));  // yaw * pitch
+  return glm::quat(m.w * cz - m.z * sz, m.x * cz + m.y * sz, m.y * cz - m.x * sz, m.w * sz + m.z * cz);
+}
+
+// The sine and cosine of an angle in [-pi/4, pi/4] from their series, up to
+// the first term too small to change a float.
+void SinCosQuarter(float a, float& s, float& c) {
+  const float a2 = a * a;
+  s = a + a * a2 * (-1.0f / 6 + a2 * (1.0f / 120 + a2 * (-1.0f / 5040 + a2 * (1.0f / 362880))));
+  c = 1.0f + a2 * (-0.5f + a2 * (1.0f / 24 + a2 * (-1.0f / 720 + a2 * (1.0f / 40320 + a2 * (-1.0f / 3628800)))));
+}
+}  // namespace
+
+glm::quat EulerDegrees(float x, float y, float z) { return YawPitchRoll(Yaw(y), x, z); }
+
+glm::quat EulerDegrees(float x, int y, float z) {
   if (y < 0 || y >= 360) return EulerDegrees(x, static_cast<float>(y), z);
-  const glm::quat& qy = kYaws[static_cast<size_t>(y)];
+  const glm::quat& qy = WholeDegreeYaws()[static_cast<size_t>(y)];
   const float hx = glm::radians(x) * 0.5f, hz = glm::radians(z) * 0.5f;
   const float cx = std::cos(hx), sx = std::sin(hx), cz = std::cos(hz), sz = std::sin(hz);
   // Each turn has one axis, so most of the sixteen products of each of the
@@ -38,8 +59,32 @@ glm::quat EulerDegrees(float x, int y, float z) {
   const bool safe = std::abs(cx) >= kSafe && std::abs(sx) >= kSafe && std::abs(cz) >= kSafe && std::abs(sz) >= kSafe &&
                     std::abs(qy.w) >= kSafe && std::abs(qy.y) >= kSafe;
   if (!safe) return YawPitchRoll(qy, x, z);
-  const glm::quat m(qy.w * cx, qy.w * sx, qy.y * cx, -(qy.y * sx));  // yaw * pitch
-  return glm::quat(m.w * cz - m.z * sz, m.x * cz + m.y * sz, m.y * cz - m.x * sz, m.w * sz + m.z * cz);
+  return TurnThenTilts(qy, cx, sx, cz, sz);
+}
+
+void EulerDegreesRow(std::span<const float> x, std::span<const int> y, std::span<const float> z, glm::quat* out) {
+  assert(x.size() == y.size() && x.size() == z.size() && "EulerDegreesRow takes as many of each angle");
+  constexpr size_t kRun = 64;
+  float sx[kRun], cx[kRun], sz[kRun], cz[kRun];
+  const auto& yaws = WholeDegreeYaws();
+  for (size_t first = 0; first < x.size(); first += kRun) {
+    const size_t n = std::min(kRun, x.size() - first);
+    // The series for every angle first, with no branch, so that the
+    // compiler takes several at once.
+    for (size_t i = 0; i < n; ++i) {
+      SinCosQuarter(glm::radians(x[first + i]) * 0.5f, sx[i], cx[i]);
+      SinCosQuarter(glm::radians(z[first + i]) * 0.5f, sz[i], cz[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const size_t k = first + i;
+      constexpr float kRightAngle = 90.0f;
+      if (y[k] < 0 || y[k] >= 360 || !(std::abs(x[k]) <= kRightAngle) || !(std::abs(z[k]) <= kRightAngle)) {
+        out[k] = EulerDegrees(x[k], y[k], z[k]);
+        continue;
+      }
+      out[k] = TurnThenTilts(yaws[static_cast<size_t>(y[k])], cx[i], sx[i], cz[i], sz[i]);
+    }
+  }
 }
 
 glm::quat EulerDegrees(const glm::vec3& d) { return EulerDegrees(d.x, d.y, d.z); }

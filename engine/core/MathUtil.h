@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -20,6 +21,12 @@ glm::quat EulerDegrees(float x, float y, float z);
 // the yaw's turn for 0..359 is worked out once and then looked up, which
 // spares a sine and cosine per call where yaw is drawn from whole degrees.
 glm::quat EulerDegrees(float x, int y, float z);
+// EulerDegrees(x[i], y[i], z[i]) into out[i] for a row of rotations (a
+// layout of thousands), with the sines and cosines of the pitch and roll
+// from their series, several at once: within a unit or two in the last place
+// of the one-at-a-time form, not to its bit. Pitch or roll beyond 90 degrees
+// either way, and a yaw outside 0..359, take the one-at-a-time form.
+void EulerDegreesRow(std::span<const float> x, std::span<const int> y, std::span<const float> z, glm::quat* out);
 // Inverse of EulerDegrees; each angle in [0, 360).
 glm::vec3 ToEulerDegrees(const glm::quat& q);
 

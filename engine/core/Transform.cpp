@@ -135,7 +135,14 @@ Transform::ChildPlacer::ChildPlacer(Transform& parent)
       rotation_(parent.Rotation()),
       inverseRotation_(parent.InverseRotation()),
       lossyScale_(parent.LossyScale()),
-      version_(parent.WorldVersion()) {}
+      version_(parent.WorldVersion()),
+      translationOnly_(IsTranslation(localToWorld_) && IsTranslation(worldToLocal_) &&
+                       rotation_ == glm::quat(1, 0, 0, 0) && inverseRotation_ == glm::quat(1, 0, 0, 0)) {}
+
+bool Transform::ChildPlacer::IsTranslation(const glm::mat4& m) {
+  return m[0] == glm::vec4(1, 0, 0, 0) && m[1] == glm::vec4(0, 1, 0, 0) && m[2] == glm::vec4(0, 0, 1, 0) &&
+         m[3][3] == 1.0f;
+}
 
 void Transform::ChildPlacer::Place(Transform& child, const glm::vec3& position, const glm::quat& rotation) const {
   assert(child.parent_ == &parent_ && "ChildPlacer::Place takes a child of the placer's parent");
@@ -215,22 +222,34 @@ void Transform::ChildPlacer::PosesOf(std::span<const Placement> run, Pose* poses
       lane[0][k] = p.position.x, lane[1][k] = p.position.y, lane[2][k] = p.position.z;
       lane[3][k] = p.rotation.w, lane[4][k] = p.rotation.x, lane[5][k] = p.rotation.y, lane[6][k] = p.rotation.z;
     }
-    const __m128 px = _mm_load_ps(lane[0]), py = _mm_load_ps(lane[1]), pz = _mm_load_ps(lane[2]);
-    // worldToLocal_ * (position, 1): (m0 x + m1 y) + (m2 z + m3 1), as glm sums it.
-    __m128 local[3];
-    for (int c = 0; c < 3; ++c)
-      local[c] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(w[0][c]), px), _mm_mul_ps(_mm_set1_ps(w[1][c]), py)),
-                            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(w[2][c]), pz), _mm_set1_ps(w[3][c] * 1.0f)));
-    // localToWorld_ columns times the local position, summed left to right.
-    __m128 world[3];
-    for (int c = 0; c < 3; ++c)
-      world[c] = _mm_add_ps(
-          _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(l[0][c]), local[0]), _mm_mul_ps(_mm_set1_ps(l[1][c]), local[1])),
-                     _mm_mul_ps(_mm_set1_ps(l[2][c]), local[2])),
-          _mm_set1_ps(l[3][c] * 1.0f));
+    const __m128 p[3] = {_mm_load_ps(lane[0]), _mm_load_ps(lane[1]), _mm_load_ps(lane[2])};
     const Quat4 rotation{_mm_load_ps(lane[3]), _mm_load_ps(lane[4]), _mm_load_ps(lane[5]), _mm_load_ps(lane[6])};
-    const Quat4 localRotation = Normalize(Multiply(inverseRotation_, rotation));
-    const Quat4 worldRotation = Normalize(Multiply(rotation_, localRotation));
+    __m128 local[3], world[3];
+    Quat4 localRotation, worldRotation;
+    if (translationOnly_) {
+      // The products below with the parent's ones and zeros, left out: the
+      // same sums, but for the sign of a zero.
+      for (int c = 0; c < 3; ++c) {
+        local[c] = _mm_add_ps(p[c], _mm_set1_ps(w[3][c]));
+        world[c] = _mm_add_ps(local[c], _mm_set1_ps(l[3][c]));
+      }
+      localRotation = Normalize(rotation);
+      worldRotation = Normalize(localRotation);
+    } else {
+      // worldToLocal_ * (position, 1): (m0 x + m1 y) + (m2 z + m3 1), as glm sums it.
+      for (int c = 0; c < 3; ++c)
+        local[c] =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(w[0][c]), p[0]), _mm_mul_ps(_mm_set1_ps(w[1][c]), p[1])),
+                       _mm_add_ps(_mm_mul_ps(_mm_set1_ps(w[2][c]), p[2]), _mm_set1_ps(w[3][c] * 1.0f)));
+      // localToWorld_ columns times the local position, summed left to right.
+      for (int c = 0; c < 3; ++c)
+        world[c] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(l[0][c]), local[0]),
+                                                    _mm_mul_ps(_mm_set1_ps(l[1][c]), local[1])),
+                                         _mm_mul_ps(_mm_set1_ps(l[2][c]), local[2])),
+                              _mm_set1_ps(l[3][c] * 1.0f));
+      localRotation = Normalize(Multiply(inverseRotation_, rotation));
+      worldRotation = Normalize(Multiply(rotation_, localRotation));
+    }
     alignas(16) float out[14][4];
     const __m128 all[14] = {local[0],        local[1],        local[2],        world[0],        world[1],
                             world[2],        localRotation.w, localRotation.x, localRotation.y, localRotation.z,

@@ -67,6 +67,13 @@ class Transform {
     CompactChildren();
     return children_[i];
   }
+  // This object's place among its parent's children, Child(SiblingIndex())
+  // being itself; 0 at the scene root.
+  size_t SiblingIndex() const {
+    if (!parent_) return 0;
+    parent_->CompactChildren();
+    return siblingIndex_;
+  }
   bool IsChildOf(const Transform& ancestor) const;
   // Finds a descendant by a slash-separated path of names ("Box/Pivot").
   Transform* Find(std::string_view path) const;
@@ -122,6 +129,9 @@ class Transform {
     glm::quat inverseRotation_;
     glm::vec3 lossyScale_;
     uint32_t version_;  // the parent's, to catch a parent that moved
+    // The parent only moves its children (an area of leaves): no turn, no scale.
+    bool translationOnly_;
+    static bool IsTranslation(const glm::mat4& m);
   };
 
  private:

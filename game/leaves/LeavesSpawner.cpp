@@ -66,13 +66,18 @@ class AreaPicture {
     left = bl.x, bottom = bl.z, right = tr.x, top = tr.z;
   }
 
-  // The index of the pixel under a spot, row by row from the bottom left.
-  size_t PixelAt(float x, float z) const {
-    // A spot on the right or top edge maps one past the last pixel; it
-    // takes the edge pixel instead.
-    int c = std::min(static_cast<int>((x - left) * static_cast<float>(w_) / (right - left)), w_ - 1);
+  // The index of the pixel under a spot, row by row from the bottom left;
+  // the first pixel of the row under a line of the grid is worked out once
+  // for the line.
+  // A spot on the right or top edge maps one past the last pixel; it takes
+  // the edge pixel instead.
+  size_t RowStartAt(float z) const {
     int q = std::min(static_cast<int>((z - bottom) * static_cast<float>(h_) / (top - bottom)), h_ - 1);
-    return static_cast<size_t>(std::max(c, 0) + w_ * std::max(q, 0));
+    return static_cast<size_t>(w_ * std::max(q, 0));
+  }
+  size_t PixelAt(float x, size_t rowStart) const {
+    int c = std::min(static_cast<int>((x - left) * static_cast<float>(w_) / (right - left)), w_ - 1);
+    return static_cast<size_t>(std::max(c, 0)) + rowStart;
   }
   const engine::Color& Colour(size_t pixel) const { return pixels_[pixel]; }
   size_t PixelCount() const { return pixels_.size(); }
@@ -94,21 +99,35 @@ bool NextSpot(const AreaPicture& picture, float spacing, float& x, float& z) {
   return !(z > picture.top);
 }
 
+// About how many spots the grid walk visits (at most one more a row and
+// column when the spacing divides the area).
+size_t SpotCount(const AreaPicture& picture, float spacing) {
+  const double columns = std::floor((picture.right - picture.left) / spacing) + 2;
+  const double rows = std::floor((picture.top - picture.bottom) / spacing) + 2;
+  return static_cast<size_t>(std::clamp(columns * rows, 0.0, 1e7));
+}
+
+}  // namespace
+
 // One name and one property block per colour, shared by every leaf of that
-// colour laid out in one go; each pixel remembers its colour's pair, so a
-// leaf costs one lookup in a flat table.
-class Palette {
+// colour the spawner lays; each pixel remembers its colour's pair, so a leaf
+// costs one lookup in a flat table. The image does not change, so the table
+// is made on the first layout and serves every reset after it.
+class LeafPalette {
  public:
   struct Paint {
     std::string name;
     std::shared_ptr<engine::render::MaterialPropertyBlock> block;
   };
 
-  explicit Palette(const AreaPicture& picture) : picture_(picture), byPixel_(picture.PixelCount(), nullptr) {}
+  explicit LeafPalette(std::shared_ptr<const engine::Image> image)
+      : image_(std::move(image)), byPixel_(image_->Pixels().size(), nullptr) {}
+
+  bool Paints(const engine::Image& image) const { return image_.get() == &image; }
 
   const Paint& Of(size_t pixel) {
     const Paint*& known = byPixel_[pixel];
-    if (!known) known = &OfColour(picture_.Colour(pixel));
+    if (!known) known = &OfColour(image_->Pixels()[pixel]);
     return *known;
   }
 
@@ -124,10 +143,14 @@ class Palette {
     return paint->second;
   }
 
-  const AreaPicture& picture_;
+  std::shared_ptr<const engine::Image> image_;
   std::vector<const Paint*> byPixel_;
   std::unordered_map<ColorKey, Paint, ColorKeyHash> paints_;  // nodes stay put as it grows
 };
+
+namespace {
+
+using Palette = LeafPalette;
 
 // The front of a shared queue while it has live leaves, else the pool.
 class QueueThenPool {
@@ -175,6 +198,12 @@ struct KeptSpot {
   size_t pixel;
 };
 
+// A leaf laid again on a pixel of the colour it had keeps its block: the
+// palette outlives the layout, so the block is the same one.
+void Wear(engine::render::MeshRenderer& renderer, const Palette::Paint& paint) {
+  if (renderer.PropertyBlock() != paint.block) renderer.SetPropertyBlock(paint.block);
+}
+
 // The leaf's renderers join renderers; the first of them, the one
 // GetComponent finds, takes the paint.
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint,
@@ -182,20 +211,23 @@ void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint,
   leaf.SetName(paint.name);
   const size_t first = renderers.size();
   leaf.GetComponents(renderers);
-  if (renderers.size() > first) renderers[first]->SetPropertyBlock(paint.block);
+  if (renderers.size() > first) Wear(*renderers[first], paint);
 }
 
 void PaintLeaf(engine::GameObject& leaf, const Palette::Paint& paint) {
   leaf.SetName(paint.name);
-  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) renderer->SetPropertyBlock(paint.block);
+  if (auto* renderer = leaf.GetComponent<engine::render::MeshRenderer>()) Wear(*renderer, paint);
 }
 
-// What a layout laid, for the static batch that follows it; noted only while
-// flat holds.
+// What a layout laid: every leaf, for the reset that asks which children it
+// did not lay; and for the static batch that follows it their renderers,
+// noted only while flat holds.
 struct LaidLeaves {
   std::vector<engine::Transform*>& leaves;
   std::vector<engine::render::MeshRenderer*>& renderers;
+  std::vector<uint32_t>& places;  // each leaf's among the area's children
   bool& flat;
+  bool& oneRendererEach;
 };
 
 // Leaves are laid out this many at a time, and handed to the physics world
@@ -208,6 +240,12 @@ constexpr size_t kRow = 64;
 // the layout need not walk the area again.
 void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer& placer, int leafLayer,
             Palette& palette, const LaidLeaves& laid) {
+  std::array<float, kRow> tiltX, tiltZ;
+  std::array<int, kRow> turn;
+  for (size_t i = 0; i < row.size(); ++i) tiltX[i] = row[i].tiltX, turn[i] = row[i].turn, tiltZ[i] = row[i].tiltZ;
+  std::array<glm::quat, kRow> rotations;
+  engine::math::EulerDegreesRow({tiltX.data(), row.size()}, {turn.data(), row.size()}, {tiltZ.data(), row.size()},
+                                rotations.data());
   std::array<engine::Transform::ChildPlacer::Placement, kRow> placements;
   for (size_t i = 0; i < row.size(); ++i) {
     // Field by field: built whole, the placement went through a copy on the
@@ -215,18 +253,23 @@ void LayRow(std::span<const KeptSpot> row, const engine::Transform::ChildPlacer&
     engine::Transform::ChildPlacer::Placement& p = placements[i];
     p.object = &row[i].leaf->transform();
     p.position = row[i].position;
-    p.rotation = engine::math::EulerDegrees(row[i].tiltX, row[i].turn, row[i].tiltZ);
+    p.rotation = rotations[i];
   }
   placer.PlaceAll({placements.data(), row.size()});
   for (const KeptSpot& k : row) {
     if (leafLayer >= 0) k.leaf->SetLayer(leafLayer);
     k.leaf->SetStatic(true);
+    laid.leaves.push_back(&k.leaf->transform());
     if (!laid.flat) {
       PaintLeaf(*k.leaf, palette.Of(k.pixel));
       continue;
     }
+    const size_t before = laid.renderers.size();
     PaintLeaf(*k.leaf, palette.Of(k.pixel), laid.renderers);
-    laid.leaves.push_back(&k.leaf->transform());
+    laid.oneRendererEach = laid.oneRendererEach && laid.renderers.size() == before + 1;
+    // Read now, while the leaf is in the cache: the area loses no child
+    // before its batch is made, so the place holds until then.
+    laid.places.push_back(static_cast<uint32_t>(k.leaf->transform().SiblingIndex()));
     laid.flat = k.leaf->ActiveInHierarchy() && k.leaf->transform().ChildCount() == 0;
   }
 }
@@ -273,7 +316,8 @@ void LeavesSpawner::Layout(Source& leaves) {
   }
   const double start = engine::Time::RealTimeSinceStartup();
   const AreaPicture picture(*image, *area);
-  Palette palette(picture);
+  if (!palette_ || !palette_->Paints(*image)) palette_ = std::make_shared<LeafPalette>(image);
+  Palette& palette = *palette_;
   const int leafLayer = engine::ProjectSettings::NameToLayer("Leaf");
   // The leaves go down a row at a time. Each is taken, switched on and
   // given its draws in grid order, as if laid one by one; then the row's turns
@@ -285,18 +329,25 @@ void LeavesSpawner::Layout(Source& leaves) {
   engine::Random::Stream dice;
   const engine::Transform::ChildPlacer placer(transform());
   float x = picture.left, z = picture.bottom;
-  // Only an area that starts empty is worth noting for: one that holds
-  // leaves of an earlier layout (a reset) still holds those not laid again
-  // when the batch is made, and is walked then anyway.
-  laidFlat_ = transform().ChildCount() == 0;
-  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidFlat_};
+  laidFlat_ = true;
+  laidOneRendererEach_ = true;
+  // Room for a leaf on every spot, so that the notes are not copied as they grow.
+  const size_t spots = std::min(static_cast<size_t>(std::max(amount, 0)), SpotCount(picture, distanceBetweenLeaves));
+  laidLeaves_.reserve(spots);
+  laidRenderers_.reserve(spots);
+  laidPlaces_.clear();
+  laidPlaces_.reserve(spots);
+  const LaidLeaves laid{laidLeaves_, laidRenderers_, laidPlaces_, laidFlat_, laidOneRendererEach_};
   int spot = 0;
   bool walking = amount > 0;
+  float lineZ = z;
+  size_t lineStart = picture.RowStartAt(z);
   while (walking) {
     size_t kept = 0;
     while (walking && kept < kRow) {
       if (dice.Range(1, chanceToNotSpawnLeaf) != 1) {
-        const size_t pixel = picture.PixelAt(x, z);
+        if (z != lineZ) lineZ = z, lineStart = picture.RowStartAt(z);
+        const size_t pixel = picture.PixelAt(x, lineStart);
         if (engine::GameObject* leaf = leaves.Take()) {
           leaf->SetActive(true);
           KeptSpot& k = row[kept++];
@@ -318,20 +369,56 @@ void LeavesSpawner::Layout(Source& leaves) {
 }
 
 bool LeavesSpawner::TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out) {
-  const bool known =
-      laidFlat_ && gameObject().ActiveInHierarchy() && std::ranges::equal(transform().Children(), laidLeaves_);
+  bool known = laidFlat_ && gameObject().ActiveInHierarchy();
   laidFlat_ = false;
   if (known) {
     // A walk finds the area's own renderers first, then each child's.
     out.clear();
     gameObject().GetComponents(out);
-    out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
+    if (std::ranges::equal(transform().Children(), laidLeaves_))
+      out.insert(out.end(), laidRenderers_.begin(), laidRenderers_.end());
+    else
+      known = laidOneRendererEach_ && AppendInChildOrder(out);
   }
-  // The notes serve this one batch: kept, every area would hold two
-  // pointers a leaf for the rest of the level.
-  std::vector<engine::Transform*>().swap(laidLeaves_);
+  // The renderers serve this one batch: kept, every area would hold them for
+  // the rest of the level. The leaves are kept for NotLaidChildren.
   std::vector<engine::render::MeshRenderer*>().swap(laidRenderers_);
+  std::vector<uint32_t>().swap(laidPlaces_);
   return known;
+}
+
+// A reset takes the leaves in the queue's order, which is not the order of
+// the area's children once leaves have moved between areas (a leaf laid
+// again where it lay keeps its place, one from elsewhere joins at the end);
+// and a reset that lays fewer leaves than before leaves children it did not
+// lay, which are walked on their own.
+bool LeavesSpawner::AppendInChildOrder(std::vector<engine::render::MeshRenderer*>& out) const {
+  const std::vector<engine::Transform*>& children = transform().Children();
+  std::vector<engine::render::MeshRenderer*> laidAt(children.size(), nullptr);
+  for (size_t k = 0; k < laidLeaves_.size(); ++k) {
+    const uint32_t place = laidPlaces_[k];
+    if (place >= children.size() || children[place] != laidLeaves_[k] || laidAt[place]) return false;
+    laidAt[place] = laidRenderers_[k];
+  }
+  for (size_t i = 0; i < children.size(); ++i)
+    if (laidAt[i])
+      out.push_back(laidAt[i]);
+    else
+      children[i]->gameObject().GetComponentsInChildren(out);
+  return true;
+}
+
+void LeavesSpawner::NotLaidChildren(std::vector<engine::Transform*>& out) {
+  const std::vector<engine::Transform*>& children = transform().Children();
+  // Every leaf laid is a child now, once: as many children, no others.
+  if (children.size() != laidLeaves_.size()) {
+    std::vector<bool> laid(children.size(), false);
+    for (const engine::Transform* leaf : laidLeaves_)
+      if (leaf->Parent() == &transform()) laid[leaf->SiblingIndex()] = true;
+    for (size_t i = 0; i < children.size(); ++i)
+      if (!laid[i]) out.push_back(children[i]);
+  }
+  std::vector<engine::Transform*>().swap(laidLeaves_);
 }
 
 float LeavesSpawner::RandomGaussian(float minValue, float maxValue) {

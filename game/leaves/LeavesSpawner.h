@@ -17,6 +17,7 @@ class MeshRenderer;
 namespace game {
 
 class SpawnAreaBoundaries;
+class LeafPalette;
 
 // The leaves the spawners of a level take in turn, front first, without
 // copying the list they come from: the objects of leaves[next, end). The end
@@ -62,23 +63,36 @@ class LeavesSpawner : public engine::Component {
   static float RandomGaussian(float minValue = 0.0f, float maxValue = 1.0f);
 
   // Right after a layout: into out, the renderers a walk of the area finds,
-  // in the walk's order, from what the layout already holds; false when it
-  // cannot tell (the area held leaves before, holds more than the leaves it
-  // laid or in another order, or a leaf has children of its own). Once only
-  // per layout.
+  // in the walk's order, from what the layout already holds and walks of
+  // the children it did not lay; false when it cannot tell (a leaf laid has
+  // children of its own, or renderers other than one). Once only per layout.
   bool TakeLaidRenderers(std::vector<engine::render::MeshRenderer*>& out);
+  // After the layout and any that follow it from the same queue: appends the
+  // area's children the last layout did not lay, in order, and forgets what
+  // it laid. A leaf laid stays the area's child until then, as a queue hands
+  // out each leaf once.
+  void NotLaidChildren(std::vector<engine::Transform*>& out);
 
  private:
   // Take() gives the next leaf, or nullptr once there is none.
   template <class Source>
   void Layout(Source& leaves);
 
-  // The last layout's leaves and their renderers, in the order laid; valid
-  // while laidFlat_ (the area empty before, each leaf on and without
-  // children when laid).
+  // TakeLaidRenderers for an area holding the leaves laid in another order
+  // or holding others too; false when it cannot tell.
+  bool AppendInChildOrder(std::vector<engine::render::MeshRenderer*>& out) const;
+
+  // The last layout's leaves, in the order laid, and their renderers, valid
+  // while laidFlat_ (each leaf on and without children when laid).
   std::vector<engine::Transform*> laidLeaves_;
   std::vector<engine::render::MeshRenderer*> laidRenderers_;
+  std::vector<uint32_t> laidPlaces_;  // each leaf's place among the area's children
   bool laidFlat_ = false;
+  bool laidOneRendererEach_ = false;
+  // The names and property blocks of the image's colours, made on the
+  // first layout and kept for the resets (shared by a copy of the spawner:
+  // it is only ever added to).
+  std::shared_ptr<LeafPalette> palette_;
 };
 
 }  // namespace game

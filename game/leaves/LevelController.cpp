@@ -149,21 +149,75 @@ void LevelController::LevelFinished() {
 void LevelController::ResetToDefault() {
   {
     engine::Scene::PoseBatch batch(scene());
-    laid_.clear();
-    CollectLaid();
-    SpawnAllLeaves();
-    // A leaf placed again has a new world version; the others were not laid
-    // again and go back to the pool.
-    for (const LaidLeaf& l : laid_)
-      if (l.object->transform().WorldVersion() == l.version && l.object->ActiveInHierarchy() && HasActiveBox(*l.object))
-        l.object->SetActive(false);
-    laid_.clear();
+    if (SpawnersDistinct())
+      LayAndSendBackTheRest();
+    else
+      LayAndSendBackTheRestByVersions();
   }
   Ripples(0, true);
   Ripples(1, false);
   Ripples(2, false);
   CloseArea3();
   CloseArea2();
+}
+
+bool LevelController::SpawnersDistinct() const {
+  for (size_t i = 0; i < leavesSpawners.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (leavesSpawners[i].Get() && leavesSpawners[i] == leavesSpawners[j]) return false;
+  return true;
+}
+
+// Each spawner knows the leaves it laid, so only an area holding more
+// children than that is searched for the rest, and no area is walked before
+// the layout.
+void LevelController::LayAndSendBackTheRest() {
+  std::vector<LeavesSpawner*> onBefore;
+  for (const auto& h : leavesSpawners)
+    if (LeavesSpawner* s = h.Get(); s && s->gameObject().ActiveInHierarchy()) onBefore.push_back(s);
+  SpawnAllLeaves();
+  std::vector<engine::Transform*> rest;
+  std::vector<engine::BoxCollider*> boxes;
+  for (const auto& h : leavesSpawners) {
+    LeavesSpawner* s = h.Get();
+    if (!s) continue;
+    rest.clear();
+    s->NotLaidChildren(rest);
+    if (std::ranges::find(onBefore, s) == onBefore.end()) continue;
+    SendBackIfOnTheGround(s->gameObject());
+    for (engine::Transform* child : rest) {
+      if (child->ChildCount() == 0) {
+        SendBackIfOnTheGround(child->gameObject());
+        continue;
+      }
+      boxes.clear();
+      child->gameObject().GetComponentsInChildren(boxes);
+      for (engine::BoxCollider* b : boxes) SendBackIfOnTheGround(b->gameObject());
+    }
+  }
+}
+
+// A level listing an area twice lays it twice, and the second layout's notes
+// do not hold the first one's leaves: what was laid is told by the world
+// versions noted before.
+void LevelController::LayAndSendBackTheRestByVersions() {
+  laid_.clear();
+  CollectLaid();
+  SpawnAllLeaves();
+  for (const auto& h : leavesSpawners)
+    if (LeavesSpawner* s = h.Get()) {
+      std::vector<engine::Transform*> rest;
+      s->NotLaidChildren(rest);  // only to let go of the notes
+    }
+  // A leaf placed again has a new world version; the others were not laid
+  // again and go back to the pool.
+  for (const LaidLeaf& l : laid_)
+    if (l.object->transform().WorldVersion() == l.version) SendBackIfOnTheGround(*l.object);
+  laid_.clear();
+}
+
+void LevelController::SendBackIfOnTheGround(engine::GameObject& o) {
+  if (o.ActiveInHierarchy() && HasActiveBox(o)) o.SetActive(false);
 }
 
 void LevelController::SpawnAllLeaves() {

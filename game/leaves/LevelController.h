@@ -51,6 +51,11 @@ class LevelController : public engine::Component, public IReset, public ILevelCo
 
   void CollectLaid();
   void SpawnAllLeaves();
+  bool SpawnersDistinct() const;
+  void LayAndSendBackTheRest();
+  void LayAndSendBackTheRestByVersions();
+  // Switches off an object laid before and not again: on, with a box on.
+  static void SendBackIfOnTheGround(engine::GameObject& o);
   void Ripples(size_t index, bool enable);
   void Door(size_t index, bool open);
 

@@ -207,6 +207,37 @@ TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
   EXPECT_EQ(scene().RootsForIteration().size(), 1u);  // the yard alone
 }
 
+// A level's areas only sit moved from the origin, and their placer leaves
+// out the products with the area's ones and zeros: the poses must still be
+// those of leaves placed alone, for leaves on the area and from the pool.
+TEST_F(HierarchyTest, LeavesPlacedInARowOnAMovedAreaGetThePosesOfLeavesPlacedAlone) {
+  area->transform().SetLocalPosition({0, 1.33f, 37.325f});
+  const Transform::ChildPlacer placer(area->transform());
+  std::vector<Transform::ChildPlacer::Placement> row;
+  std::vector<std::pair<GameObject*, GameObject*>> pairs;  // placed alone, placed in the row
+  for (int i = 0; i < 70; ++i) {
+    const glm::vec3 spot{-5.1f + 0.38f * static_cast<float>(i % 27), 1.38f, 30.0f + 0.38f * static_cast<float>(i / 27)};
+    const glm::quat turn = math::EulerDegrees(-20.0f + 0.57f * static_cast<float>(i), i * 13 % 360, 20.0f - 0.6f * i);
+    Transform* from = i % 2 == 0 ? &area->transform() : nullptr;
+    GameObject& alone = scene().CreateObject("alone", from);
+    GameObject& inRow = scene().CreateObject("inRow", from);
+    for (GameObject* o : {&alone, &inRow}) o->transform().SetLocalScale(glm::vec3(0.26f));
+    alone.transform().SetPositionAndRotation(spot, turn);
+    alone.transform().SetParent(&area->transform(), true);
+    row.push_back({&inRow.transform(), spot, turn});
+    pairs.emplace_back(&alone, &inRow);
+  }
+  placer.PlaceAll(row);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const Transform &alone = pairs[i].first->transform(), &inRow = pairs[i].second->transform();
+    EXPECT_EQ(alone.LocalPosition(), inRow.LocalPosition()) << i;
+    EXPECT_EQ(alone.LocalRotation(), inRow.LocalRotation()) << i;
+    EXPECT_EQ(alone.LocalScale(), inRow.LocalScale()) << i;
+    EXPECT_EQ(alone.Position(), inRow.Position()) << i;
+    EXPECT_EQ(alone.Rotation(), inRow.Rotation()) << i;
+  }
+}
+
 // Inside a pose batch the roots are compacted once, as it closes; objects
 // that leave and rejoin the root afterwards must still find their places.
 TEST_F(HierarchyTest, RootsLeftInABatchStayConsistent) {

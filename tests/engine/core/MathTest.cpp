@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 TEST(MathTest, RoundsHalvesToEven) {
-  const std::pair<double, double> cases[] = {{10.0, 10}, {10.2, 10}, {10.7, 11}, {10.5, 10}, {11.5, 12},
-                                             {-10.5, -10}, {-11.5, -12}, {0.5, 0}, {1.5, 2}, {2.5, 2}};
+  const std::pair<double, double> cases[] = {{10.0, 10},   {10.2, 10},   {10.7, 11}, {10.5, 10}, {11.5, 12},
+                                             {-10.5, -10}, {-11.5, -12}, {0.5, 0},   {1.5, 2},   {2.5, 2}};
   for (auto [in, out] : cases) EXPECT_EQ(math::RoundHalfEven(in), out) << in;
 }
 
@@ -52,6 +52,27 @@ TEST(MathTest, WholeDegreeYawMatchesTheGeneralFormOverEveryTilt) {
             << x << " " << y << " " << z;
 }
 
+// A row of rotations works its tilts out from a series: each must stay
+// within a couple of units in the last place of the one-at-a-time form, over
+// the layout's tilts and past them, where the row falls back to that form.
+TEST(MathTest, ARowOfRotationsIsTheOneAtATimeFormToAUnitOrTwo) {
+  std::vector<float> xs, zs;
+  std::vector<int> ys;
+  const float tilts[] = {0.0f,  -0.0f,  1e-30f, -1e-6f, -20.0f,  20.0f, 13.37f,
+                         45.0f, -89.9f, 90.0f,  90.5f,  -135.0f, 400.0f};
+  for (int y : {-30, 0, 1, 90, 179, 180, 359, 360, 725})
+    for (float x : tilts)
+      for (float z : tilts) xs.push_back(x), ys.push_back(y), zs.push_back(z);
+  for (int k = 0; k <= 1000; ++k)  // the layout's range, densely
+    xs.push_back(-20.0f + 0.04f * static_cast<float>(k)), ys.push_back(k % 360), zs.push_back(20.0f - 0.04f * k);
+  std::vector<glm::quat> row(xs.size());
+  math::EulerDegreesRow(xs, ys, zs, row.data());
+  for (size_t i = 0; i < xs.size(); ++i) {
+    const glm::quat one = math::EulerDegrees(xs[i], ys[i], zs[i]);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(row[i][c], one[c], 2.5e-7f) << xs[i] << " " << ys[i] << " " << zs[i];
+  }
+}
+
 TEST(MathTest, LookRotationAlignsForward) {
   glm::vec3 dir = glm::normalize(glm::vec3(1, 0, 1));
   glm::vec3 f = math::LookRotation(dir) * math::kForward;
@@ -72,7 +93,8 @@ TEST(ColorTest, ParsesHtmlColours) {
   EXPECT_EQ(ParseHtmlColor("#f00"), (Color{1, 0, 0, 1}));
   EXPECT_EQ(ParseHtmlColor("#FF000080")->a, 128 / 255.0f);
   EXPECT_EQ(ParseHtmlColor("DarkBlue"), (Color{0, 0, 160 / 255.0f, 1}));
-  for (const char* bad : {"", "#", "#12345", "#GG0000", "gray", "red ", "#123456789", "#FFFFFFFFFFFFFFFFFFFFFFFF"}) EXPECT_FALSE(ParseHtmlColor(bad)) << bad;
+  for (const char* bad : {"", "#", "#12345", "#GG0000", "gray", "red ", "#123456789", "#FFFFFFFFFFFFFFFFFFFFFFFF"})
+    EXPECT_FALSE(ParseHtmlColor(bad)) << bad;
 }
 
 TEST(RandomTest, RangesStayInBoundsAndReplayFromSeed) {

@@ -35,7 +35,8 @@ class LeavesSpawnerTest : public testing_support::GameFixture {
     engine::GameObject& o = scene().CreateDetached("Area");
     o.transform().SetLocalPosition(centre);
     auto* filter = o.AddComponent<engine::render::MeshFilter>();
-    filter->mesh = engine::Mesh::BuiltIn("Plane" + engine::math::FormatFloat(size) + "x" + engine::math::FormatFloat(size));
+    filter->mesh =
+        engine::Mesh::BuiltIn("Plane" + engine::math::FormatFloat(size) + "x" + engine::math::FormatFloat(size));
     o.AddComponent<SpawnAreaBoundaries>();
     auto* s = o.AddComponent<LeavesSpawner>();
     s->amount = 100000;
@@ -137,6 +138,51 @@ TEST_F(LeavesSpawnerTest, SpawnersFedFromOneQueueTakeConsecutiveLeaves) {
   EXPECT_EQ(la[0], pool->pooledObjects[0].Get());
   EXPECT_EQ(lb[0], pool->pooledObjects[4].Get());
   EXPECT_EQ(queue.size(), pool->pooledObjects.size() - 8);
+}
+
+// A reset lays the leaves again from the front of the queue, so leaves move
+// between areas and some are left over: what a layout notes must still be
+// the renderers a walk of its area finds, in the walk's order, and the
+// children it did not lay those whose pose it left alone.
+TEST_F(LeavesSpawnerTest, ALayoutAgainKnowsItsRenderersAndTheChildrenItDidNotLay) {
+  struct Case {
+    int firstA, firstB, againA, againB;
+  };
+  const Case cases[] = {{4, 4, 4, 4}, {4, 4, 2, 4}, {4, 4, 6, 4}, {4, 4, 4, 2}, {6, 3, 2, 2}, {2, 2, 7, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstA << "," << c.firstB << " then " << c.againA << "," << c.againB);
+    LeavesSpawner& a = Area(1, {0, 0, 0});
+    LeavesSpawner& b = Area(1, {10, 0, 0});
+    auto layBoth = [&](int amountA, int amountB) {
+      LeafQueue queue(pool->pooledObjects);
+      a.amount = amountA, b.amount = amountB;
+      for (LeavesSpawner* s : {&a, &b}) {
+        s->SpawnColoredNew(queue);
+        std::vector<engine::render::MeshRenderer*> noted, walked;
+        s->gameObject().GetComponentsInChildren(walked);
+        ASSERT_TRUE(s->TakeLaidRenderers(noted));
+        EXPECT_EQ(noted, walked);
+      }
+    };
+    layBoth(c.firstA, c.firstB);
+    std::vector<engine::Transform*> rest;
+    for (LeavesSpawner* s : {&a, &b}) s->NotLaidChildren(rest);
+    ASSERT_TRUE(rest.empty());
+    std::vector<std::pair<engine::Transform*, uint32_t>> before;
+    for (LeavesSpawner* s : {&a, &b})
+      for (engine::Transform* t : s->transform().Children()) before.emplace_back(t, t->WorldVersion());
+    layBoth(c.againA, c.againB);
+    for (LeavesSpawner* s : {&a, &b}) {
+      std::vector<engine::Transform*> untouched;
+      for (engine::Transform* t : s->transform().Children())
+        for (auto [was, version] : before)
+          if (t == was && t->WorldVersion() == version) untouched.push_back(t);
+      rest.clear();
+      s->NotLaidChildren(rest);
+      EXPECT_EQ(rest, untouched);
+    }
+    for (LeavesSpawner* s : {&a, &b}) scene().DestroyImmediate(s->gameObject());
+  }
 }
 
 TEST_F(LeavesSpawnerTest, EmptySpotsFollowTheChance) {
