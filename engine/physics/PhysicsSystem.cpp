@@ -125,10 +125,21 @@ void PhysicsSystem::Register(Collider& c) {
   bool exists = !c.body_.IsNull() && world_.IsValid(c.body_);
   if (c.bulk) {
     if (!exists) {
-      physics::BodyDesc d = Describe(c);
-      d.enabled = false;
-      c.body_ = world_.Create(d);
-      c.bulkBody_ = d.kind == physics::BodyKind::BulkStatic;
+      // A leaf: a box under no rigid body, made straight into the bulk grid
+      // from what a box there keeps. Anything else goes the general way.
+      const physics::ShapeDesc shape = c.Shape();
+      if (shape.type == physics::ShapeType::Box && !c.AttachedRigidbody()) {
+        const Transform& t = c.transform();
+        c.body_ = world_.CreateUnplacedBulk({shape.halfExtents, shape.center, c.isTrigger,
+                                             static_cast<uint32_t>(c.gameObject().Layer()), t.Position(), t.Rotation(),
+                                             t.LossyScale(), c.Id().Packed()});
+        c.bulkBody_ = true;
+      } else {
+        physics::BodyDesc d = Describe(c);
+        d.enabled = false;
+        c.body_ = world_.Create(d);
+        c.bulkBody_ = d.kind == physics::BodyKind::BulkStatic;
+      }
     }
     c.joinPending_ = true;
     c.gameObject().SetPoseListener(true);

@@ -264,15 +264,15 @@ void PhysicsWorld::Impl::Disable(BodySlot& s) {
   RemoveProbe(s);
 }
 
-void PhysicsWorld::Impl::CreateBulk(BodySlot& s, uint32_t index, const BodyDesc& desc) {
-  const BulkShape shape{desc.shape.halfExtents, desc.shape.center};
+void PhysicsWorld::Impl::CreateBulk(BodySlot& s, uint32_t index, const PhysicsWorld::BulkBoxDesc& desc, bool enabled) {
+  const BulkShape shape{desc.halfExtents, desc.center};
   BulkPart part;
   part.pose = {desc.position, desc.rotation};
   shape.Scale(desc.scale, part);
   // A leaf made disabled is laid later (PlaceBulk) where its level puts it:
   // its box is worked out when it first joins, or when someone asks.
-  s.bulkIndex = desc.enabled ? bulk.Add(part.Box(), index, s.layer, s.isTrigger, false)
-                             : bulk.AddUnplaced(index, s.layer, s.isTrigger);
+  s.bulkIndex = enabled ? bulk.Add(part.Box(), index, s.layer, s.isTrigger, false)
+                        : bulk.AddUnplaced(index, s.layer, s.isTrigger);
   const auto bulkIndex = static_cast<size_t>(s.bulkIndex);
   if (bulkIndex >= bulkParts.size()) {
     bulkParts.resize(bulkIndex + 1);
@@ -318,12 +318,34 @@ BodyId PhysicsWorld::Create(const BodyDesc& desc) {
   // A kinematic body's mass matters only once it turns dynamic.
   s.mass = desc.kind == BodyKind::Dynamic ? ValidMass(desc.mass) : (desc.mass > 0.0f ? desc.mass : 1.0f);
   if (s.kind == BodyKind::BulkStatic) {
-    w.CreateBulk(s, index, desc);
+    w.CreateBulk(s, index,
+                 {desc.shape.halfExtents, desc.shape.center, desc.isTrigger, desc.layer, desc.position, desc.rotation,
+                  desc.scale, desc.userData},
+                 desc.enabled);
   } else {
     w.BuildBulletBody(s, desc);
   }
   ++w.bodyCount;
   if (desc.enabled) w.Enable(s);
+  return w.IdOf(index);
+}
+
+BodyId PhysicsWorld::CreateUnplacedBulk(const BulkBoxDesc& desc) {
+  assert(desc.layer < LayerMatrix::kLayerCount && "layers are 0..31");
+  Impl& w = *impl_;
+  const uint32_t index = w.AllocateSlot();
+  BodySlot& s = w.slots[index];
+  // The slot as Create leaves a BulkStatic one: gravity and mass at their
+  // defaults, never read for a box that is never pushed.
+  s.alive = true;
+  s.kind = BodyKind::BulkStatic;
+  s.isTrigger = desc.isTrigger;
+  s.layer = desc.layer & 31u;
+  s.userData = desc.userData;
+  s.useGravity = true;
+  s.mass = 1.0f;
+  w.CreateBulk(s, index, desc, false);
+  ++w.bodyCount;
   return w.IdOf(index);
 }
 

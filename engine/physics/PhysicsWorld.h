@@ -67,6 +67,23 @@ class PhysicsWorld {
   // Mesh shapes are for Static bodies, box shapes only for BulkStatic ones.
   // A dynamic body's mass must be positive (logged, and 1 used, otherwise).
   BodyId Create(const BodyDesc& desc);
+  // What a BulkStatic box keeps of its description: a layout makes
+  // thousands (a level's fresh leaves), and the rest of a BodyDesc is only
+  // filled in to be ignored.
+  struct BulkBoxDesc {
+    glm::vec3 halfExtents{0.5f};
+    glm::vec3 center{0.0f};
+    bool isTrigger = false;
+    uint32_t layer = 0;  // 0..31
+    // Pose of the body's origin and the object's lossy scale.
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    uint64_t userData = 0;
+  };
+  // The body Create makes of a disabled BulkStatic box: to be laid by
+  // PlaceBulk (or enabled where it was made).
+  BodyId CreateUnplacedBulk(const BulkBoxDesc& desc);
   // Stale handles are ignored.
   void Destroy(BodyId id);
   bool IsValid(BodyId id) const;

@@ -149,7 +149,7 @@ struct PhysicsWorld::Impl {
   uint32_t AllocateSlot();
 
   void BuildBulletBody(BodySlot& s, const BodyDesc& desc);
-  void CreateBulk(BodySlot& s, uint32_t index, const BodyDesc& desc);
+  void CreateBulk(BodySlot& s, uint32_t index, const PhysicsWorld::BulkBoxDesc& desc, bool enabled);
   // The body's grid entry, its box worked out first if it has none yet.
   const BulkBox& PlacedBulk(const BodySlot& s) const;
   void BuildShape(BodySlot& s);

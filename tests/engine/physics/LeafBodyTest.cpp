@@ -66,5 +66,36 @@ TEST(LeafBody, ASwitchedOffLeafLaidAfreshIsFoundThereAndNowhereElse) {
   EXPECT_EQ(world.Layer(leaf), 9u);
 }
 
+// A leaf made from its box alone is the body a full description makes:
+// read back before it is laid, laid, and seen by triggers and queries.
+TEST(LeafBody, ALeafMadeFromItsBoxAloneIsTheBodyAFullDescriptionMakes) {
+  for (const LeafCase& c : kLeaves) {
+    PhysicsWorld full, lean;
+    BodyDesc d = LeafDesc(c, false);
+    d.isTrigger = true;
+    d.layer = 9;
+    d.userData = 77;
+    const BodyId a = full.Create(d);
+    const BodyId b = lean.CreateUnplacedBulk(
+        {d.shape.halfExtents, d.shape.center, d.isTrigger, d.layer, d.position, d.rotation, d.scale, d.userData});
+    EXPECT_EQ(lean.Kind(b), BodyKind::BulkStatic) << c.name;
+    EXPECT_FALSE(lean.IsEnabled(b)) << c.name;
+    EXPECT_EQ(lean.IsTrigger(b), full.IsTrigger(a)) << c.name;
+    EXPECT_EQ(lean.Layer(b), full.Layer(a)) << c.name;
+    EXPECT_EQ(lean.UserData(b), full.UserData(a)) << c.name;
+    EXPECT_EQ(lean.BodyCount(), 1u) << c.name;
+    EXPECT_EQ(lean.GetPose(b).position, full.GetPose(a).position) << c.name;
+    EXPECT_EQ(lean.WorldBounds(b).min, full.WorldBounds(a).min) << c.name;
+    EXPECT_EQ(lean.WorldBounds(b).max, full.WorldBounds(a).max) << c.name;
+    full.PlaceBulk(a, {-4, 1.38f, 6}, Euler(0, 30, 0), 9);
+    lean.PlaceBulk(b, {-4, 1.38f, 6}, Euler(0, 30, 0), 9);
+    EXPECT_EQ(lean.WorldBounds(b).min, full.WorldBounds(a).min) << c.name;
+    EXPECT_EQ(lean.WorldBounds(b).max, full.WorldBounds(a).max) << c.name;
+    std::vector<BodyId> found;
+    lean.OverlapSphere({-4, 1.38f, 6}, 0.05f, found);
+    EXPECT_EQ(found, std::vector<BodyId>{b}) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
