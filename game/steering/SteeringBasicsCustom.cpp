@@ -58,7 +58,7 @@ glm::vec3 SteeringBasicsCustom::Interpose(const MovementAIRigidbodyCustom& targe
 std::optional<glm::quat> SteeringBasicsCustom::FacingRotation(const glm::vec3& direction) {
   const glm::vec3 d = Normalized(direction);
   if (!(glm::dot(d, d) > 0.001f)) return std::nullopt;
-  return steering::YawRotation(steering::YawOfDirection(d));
+  return steering::FacingYawRotation(d);
 }
 
 void SteeringBasicsCustom::LookWhereYoureGoing() {

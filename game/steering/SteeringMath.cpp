@@ -76,6 +76,51 @@ glm::quat YawRotation(float yawDegrees) {
   return glm::angleAxis(glm::radians(yawDegrees), engine::math::kUp) * noTurn * noTurn;
 }
 
+namespace {
+
+// The cosine and sine of a horizontal direction's yaw; nothing when it has
+// no horizontal part (or no finite one), where the yaw is atan2's choice
+// among signed zeros and the callers fall back to the angles themselves.
+std::optional<glm::vec2> YawCosineAndSine(const glm::vec3& direction) {
+  const float r = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  if (!(r > 0) || !std::isfinite(r)) return std::nullopt;
+  return glm::vec2(direction.x / r, -direction.z / r);
+}
+
+}  // namespace
+
+glm::quat FacingYawRotation(const glm::vec3& direction) {
+  const std::optional<glm::vec2> yaw = YawCosineAndSine(direction);
+  if (!yaw) return YawRotation(YawOfDirection(direction));
+  const float c = yaw->x;
+  const float s = yaw->y;
+  // The half angle's cosine and sine from the whole angle's. The larger of
+  // the two is taken from its root, where the root is well conditioned, and
+  // the other from s = 2 sin cos. A yaw of +-180 degrees keeps the sign of
+  // its sine, as atan2 gives it by the sign of z's zero.
+  float halfCos;
+  float halfSin;
+  if (c >= 0) {
+    halfCos = std::sqrt(0.5f * (1 + c));
+    halfSin = s / (2 * halfCos);
+  } else {
+    halfSin = std::copysign(std::sqrt(0.5f * (1 - c)), s);
+    halfCos = s / (2 * halfSin);
+  }
+  // Multiplied by the identity as YawRotation is, for the same signed zeros.
+  const glm::quat noTurn(1.0f, 0.0f, 0.0f, 0.0f);
+  return glm::quat(halfCos, engine::math::kUp * halfSin) * noTurn * noTurn;
+}
+
+glm::vec3 TurnedHeading(const glm::vec3& direction, const HeadingTurn& turn) {
+  const std::optional<glm::vec2> yaw = YawCosineAndSine(direction);
+  if (!yaw) return HeadingOfOrientation(-std::atan2(direction.z, direction.x) + turn.radians);
+  const float c = yaw->x;
+  const float s = yaw->y;
+  // (cos, 0, -sin) of the sum of the two angles.
+  return {c * turn.cos - s * turn.sin, 0, -(s * turn.cos + c * turn.sin)};
+}
+
 float YawOf(const glm::quat& rotation) { return engine::math::ToEulerDegrees(rotation).y; }
 
 float LerpAngle(float a, float b, float t) {
