@@ -170,8 +170,10 @@ Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
 Collider* PhysicsSystem::ColliderOf(uint64_t userData) const { return Resolve(userData); }
 
 void PhysicsSystem::SyncPoses() {
-  // Every query comes through here, a few times a step per unit; the drain
-  // into a kept list allocates nothing.
+  // Every query comes through here, a few times a step per unit, and mostly
+  // finds nothing moved since the last; the drain into a kept list
+  // allocates nothing.
+  if (!scene().HasPoseChanges()) return;
   scene().TakePoseChanges(synced_);
   for (auto& h : synced_)
     if (GameObject* o = h.Get()) Sync(*o, false);

@@ -410,15 +410,23 @@ Pose PhysicsWorld::GetPose(BodyId id) const {
 }
 
 glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
+  glm::vec3 position(0.0f);
+  [[maybe_unused]] const bool alive = TryGetPosition(id, position);
+  assert(alive && "GetPosition: the body was destroyed");
+  return position;
+}
+
+bool PhysicsWorld::TryGetPosition(BodyId id, glm::vec3& position) const {
   const BodySlot* s = impl_->Find(id);
-  assert(s && "GetPosition: the body was destroyed");
-  if (!s) return glm::vec3(0.0f);
+  if (!s) return false;
   // Rotating a zero offset gives +0 in every component, so the body's
   // origin is the same value PoseOf would give, to the bit.
   if (s->kind != BodyKind::BulkStatic && s->bullet->shape.center == glm::vec3(0.0f)) {
-    return ToGlm(s->Object()->getWorldTransform().getOrigin());
+    position = ToGlm(s->Object()->getWorldTransform().getOrigin());
+  } else {
+    position = impl_->PoseOf(*s).position;
   }
-  return impl_->PoseOf(*s).position;
+  return true;
 }
 
 void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
@@ -577,17 +585,33 @@ float PhysicsWorld::Mass(BodyId id) const {
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
+  [[maybe_unused]] const bool alive = TrySetVelocity(id, velocity);
+  assert(alive && "SetVelocity: needs a live kinematic or dynamic body");
+}
+
+bool PhysicsWorld::TrySetVelocity(BodyId id, const glm::vec3& velocity) {
   BodySlot* s = impl_->Find(id);
-  assert(s && s->IsRigid() && "SetVelocity: needs a live kinematic or dynamic body");
-  if (!s || s->kind != BodyKind::Dynamic) return;
-  s->Rigid()->setLinearVelocity(ToBt(velocity));
-  s->Rigid()->activate(true);
+  if (!s) return false;
+  assert(s->IsRigid() && "SetVelocity: needs a live kinematic or dynamic body");
+  if (s->kind != BodyKind::Dynamic) return true;
+  btRigidBody* rb = s->Rigid();
+  rb->setLinearVelocity(ToBt(velocity));
+  rb->activate(true);
+  return true;
 }
 
 glm::vec3 PhysicsWorld::Velocity(BodyId id) const {
+  glm::vec3 velocity(0.0f);
+  TryVelocity(id, velocity);
+  return velocity;
+}
+
+bool PhysicsWorld::TryVelocity(BodyId id, glm::vec3& velocity) const {
   const BodySlot* s = impl_->Find(id);
-  const btRigidBody* rb = s ? s->Rigid() : nullptr;
-  return rb ? ToGlm(rb->getLinearVelocity()) : glm::vec3(0.0f);
+  if (!s) return false;
+  const btRigidBody* rb = s->Rigid();
+  velocity = rb ? ToGlm(rb->getLinearVelocity()) : glm::vec3(0.0f);
+  return true;
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& radiansPerSecond) {
@@ -617,13 +641,20 @@ void PhysicsWorld::MovePosition(BodyId id, const glm::vec3& position) {
 }
 
 void PhysicsWorld::MoveRotation(BodyId id, const glm::quat& rotation) {
+  [[maybe_unused]] const bool alive = TryMoveRotation(id, rotation);
+  assert(alive && "MoveRotation: needs a live kinematic or dynamic body");
+}
+
+bool PhysicsWorld::TryMoveRotation(BodyId id, const glm::quat& rotation) {
   BodySlot* s = impl_->Find(id);
-  assert(s && s->IsRigid() && "MoveRotation: needs a live kinematic or dynamic body");
-  if (!s || !s->IsRigid()) return;
+  if (!s) return false;
+  assert(s->IsRigid() && "MoveRotation: needs a live kinematic or dynamic body");
+  if (!s->IsRigid()) return true;
   s->bullet->moveRotation = rotation;
   s->hasMoveRotation = true;
   if (!s->moveQueued) impl_->pendingMoves.push_back(id);
   s->moveQueued = true;
+  return true;
 }
 
 void PhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {
