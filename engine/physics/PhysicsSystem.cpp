@@ -266,8 +266,11 @@ void PhysicsSystem::Dispatch() {
         if (side == 1) cp.normal = -cp.normal;  // normals point from b toward a
         col.contacts.Add(cp);
       }
-      glm::vec3 va = world_.IsValid(e.a) ? world_.Velocity(e.a) : glm::vec3(0);
-      glm::vec3 vb = world_.IsValid(e.b) ? world_.Velocity(e.b) : glm::vec3(0);
+      // A body gone since the step moves at zero.
+      glm::vec3 va(0);
+      glm::vec3 vb(0);
+      world_.TryVelocity(e.a, va);
+      world_.TryVelocity(e.b, vb);
       col.relativeVelocity = side == 0 ? vb - va : va - vb;
       ForReceivers(*self, [&](GameObject& o) {
         ForRunning(o, [&](Component& comp) {

@@ -90,26 +90,31 @@ std::optional<glm::vec2> YawCosineAndSine(const glm::vec3& direction) {
 }  // namespace
 
 glm::quat FacingYawRotation(const glm::vec3& direction) {
-  const std::optional<glm::vec2> yaw = YawCosineAndSine(direction);
-  if (!yaw) return YawRotation(YawOfDirection(direction));
-  const float c = yaw->x;
-  const float s = yaw->y;
-  // The half angle's cosine and sine from the whole angle's. The larger of
-  // the two is taken from its root, where the root is well conditioned, and
-  // the other from s = 2 sin cos. A yaw of +-180 degrees keeps the sign of
-  // its sine, as atan2 gives it by the sign of z's zero.
+  const float x = direction.x;
+  const float z = direction.z;
+  const float r = std::sqrt(x * x + z * z);
+  // Without a horizontal part the yaw is atan2's choice among signed zeros.
+  if (!(r > 0)) return YawRotation(YawOfDirection(direction));
+  // The half angle's cosine and sine are those of the direction halfway
+  // between +x and (x, -z): (r + x, -z) normalised. Facing backwards that
+  // sum cancels, so the same direction is taken as (|z|, r - x) instead,
+  // turned to the side the yaw's sine gives (which, at +-180 degrees, is
+  // the sign of z's zero, as atan2 has it).
   float halfCos;
   float halfSin;
-  if (c >= 0) {
-    halfCos = std::sqrt(0.5f * (1 + c));
-    halfSin = s / (2 * halfCos);
+  if (x >= 0) {
+    halfCos = r + x;
+    halfSin = -z;
   } else {
-    halfSin = std::copysign(std::sqrt(0.5f * (1 - c)), s);
-    halfCos = s / (2 * halfSin);
+    halfCos = std::abs(z);
+    halfSin = std::copysign(r - x, -z);
   }
+  const float squared = halfCos * halfCos + halfSin * halfSin;
+  if (!std::isfinite(squared)) return YawRotation(YawOfDirection(direction));  // far too long to square
+  const float inverse = 1 / std::sqrt(squared);
   // Multiplied by the identity as YawRotation is, for the same signed zeros.
   const glm::quat noTurn(1.0f, 0.0f, 0.0f, 0.0f);
-  return glm::quat(halfCos, engine::math::kUp * halfSin) * noTurn * noTurn;
+  return glm::quat(halfCos * inverse, engine::math::kUp * (halfSin * inverse)) * noTurn * noTurn;
 }
 
 glm::vec3 TurnedHeading(const glm::vec3& direction, const HeadingTurn& turn) {

@@ -135,8 +135,9 @@ TEST(FacingYawRotation, IsTheRotationOfTheDirectionsYaw) {
     expectSame({std::cos(t), 0, std::sin(t)});
     expectSame({std::cos(t) * 3, 0.5f, std::sin(t) * 3});
   }
-  for (const glm::vec3 d : {glm::vec3(-1, 0, 0), glm::vec3(-1, 0, -0.0f), glm::vec3(-1, 0, 1e-30f),
-                            glm::vec3(-1, 0, -1e-30f), glm::vec3(1e-30f, 0, 1), glm::vec3(-1e-30f, 0, -1)})
+  for (const glm::vec3 d :
+       {glm::vec3(-1, 0, 0), glm::vec3(-1, 0, -0.0f), glm::vec3(-1, 0, 1e-30f), glm::vec3(-1, 0, -1e-30f),
+        glm::vec3(1e-30f, 0, 1), glm::vec3(-1e-30f, 0, -1), glm::vec3(3e18f, 0, -1e18f), glm::vec3(-1e30f, 0, 1e30f)})
     expectSame(d);
 }
 
