@@ -215,14 +215,21 @@ void PhysicsSystem::Sync(GameObject& o, bool afresh) {
 }
 
 void PhysicsSystem::WriteBack() {
+  // The write-back is not a change to mirror into the world again, but the
+  // colliders below a moved body (a trigger on a child, say) must follow it
+  // at the next step: their changes stay queued. A body's own object with a
+  // dynamic rigid body is not queued at all; anything else the write-back
+  // queued is sorted out after it.
   for (Collider* c : dynamic_) {
     if (world_.Kind(c->body_) != physics::BodyKind::Dynamic) continue;
     physics::Pose p = world_.GetPose(c->body_);
-    c->transform().SetPositionAndRotation(p.position, p.rotation);
+    const Rigidbody* rb = c->AttachedRigidbody();
+    if (rb && !rb->isKinematic && &rb->gameObject() == &c->gameObject()) {
+      c->transform().SetPoseOfOwnBody(p.position, p.rotation);
+    } else {
+      c->transform().SetPositionAndRotation(p.position, p.rotation);
+    }
   }
-  // The write-back is not a change to mirror into the world again, but the
-  // colliders below a moved body (a trigger on a child, say) must follow it
-  // at the next step: their changes stay queued.
   scene().TakePoseChanges(writtenBack_);
   for (auto& h : writtenBack_) {
     GameObject* o = h.Get();
