@@ -169,8 +169,10 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
       body->setActivationState(DISABLE_DEACTIVATION);
     }
     b.object = std::move(body);
-    ApplyGravityFlag(s);
   }
+  s.object = b.object.get();
+  s.rigid = btRigidBody::upcast(s.object);
+  ApplyGravityFlag(s);  // reads the rigid body just kept
   if (s.isTrigger) {
     b.object->setCollisionFlags(b.object->getCollisionFlags() |
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);

@@ -92,9 +92,14 @@ struct BodySlot {
   int32_t bulkIndex = -1;
   int32_t probeIndex = -1;  // position in Impl::probes while enabled and moving
   std::unique_ptr<BulletBody> bullet;  // null for BulkStatic
+  // bullet's object, and the same as a rigid body when it is one (else
+  // null), kept at hand: the accessors steering calls every step per unit
+  // reach the Bullet body in one hop instead of three.
+  btCollisionObject* object = nullptr;
+  btRigidBody* rigid = nullptr;
 
-  btRigidBody* Rigid() const { return bullet ? bullet->Rigid() : nullptr; }
-  btCollisionObject* Object() const { return bullet->object.get(); }
+  btRigidBody* Rigid() const { return rigid; }
+  btCollisionObject* Object() const { return object; }
   bool IsRigid() const { return kind == BodyKind::Kinematic || kind == BodyKind::Dynamic; }
 };
 
