@@ -312,9 +312,18 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 const physics::LayerMatrix& Physics::Layers() { return ProjectLayers(); }
 
 namespace {
+// Filled in place, member by member: a hit put together aside and then
+// copied over was read back whole before its parts had landed, which stalled
+// every cast that hit.
 std::optional<RaycastHit> ToHit(PhysicsSystem& s, const std::optional<physics::RayHit>& h) {
-  if (!h) return std::nullopt;
-  return RaycastHit{s.ColliderOf(h->userData), h->point, h->normal, h->distance};
+  std::optional<RaycastHit> out;
+  if (!h) return out;
+  RaycastHit& hit = out.emplace();
+  hit.collider = s.ColliderOf(h->userData);
+  hit.point = h->point;
+  hit.normal = h->normal;
+  hit.distance = h->distance;
+  return out;
 }
 }  // namespace
 
