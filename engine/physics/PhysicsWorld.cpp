@@ -93,7 +93,7 @@ Pose PhysicsWorld::Impl::PoseOf(const BodySlot& s) const {
   const glm::quat rotation = ToGlm(t.getRotation());
   // As GetPosition: a zero offset rotates to +0 in every component, so the
   // origin is the position to the bit, without the rotation.
-  if (s.bullet->shape.center == glm::vec3(0.0f)) return {ToGlm(t.getOrigin()), rotation};
+  if (s.centred) return {ToGlm(t.getOrigin()), rotation};
   return {ToGlm(t.getOrigin()) - rotation * s.bullet->shape.center, rotation};
 }
 
@@ -130,6 +130,7 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
   b.shapeDesc.vertices = {};
   b.shapeDesc.indices = {};
   b.shape = ScaleShape(desc.shape, desc.scale);
+  s.centred = b.shape.center == glm::vec3(0.0f);
   if (b.shape.type == ShapeType::Mesh) b.mesh = BuildTriangleMesh(desc.shape);
   BuildShape(s);
   const btTransform transform = ColliderTransform(s, desc.position, desc.rotation);
@@ -423,7 +424,7 @@ bool PhysicsWorld::TryGetPosition(BodyId id, glm::vec3& position) const {
   if (!s) return false;
   // Rotating a zero offset gives +0 in every component, so the body's
   // origin is the same value PoseOf would give, to the bit.
-  if (s->kind != BodyKind::BulkStatic && s->bullet->shape.center == glm::vec3(0.0f)) {
+  if (s->kind != BodyKind::BulkStatic && s->centred) {
     position = ToGlm(s->Object()->getWorldTransform().getOrigin());
   } else {
     position = impl_->PoseOf(*s).position;
@@ -446,6 +447,7 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   const bool wasIn = s->inWorld;
   if (wasIn) w.RemoveFromWorld(*s);
   b.shape = ScaleShape(b.shapeDesc, scale);
+  s->centred = b.shape.center == glm::vec3(0.0f);
   if (b.mesh) {
     b.collisionShape->setLocalScaling(ToBt(b.shape.meshScale));
   } else {

@@ -97,6 +97,9 @@ struct BodySlot {
   // reach the Bullet body in one hop instead of three.
   btCollisionObject* object = nullptr;
   btRigidBody* rigid = nullptr;
+  // bullet's shape sits at the body's origin (its scaled centre is zero):
+  // the origin is then the position, and the shape need not be read for it.
+  bool centred = true;
 
   btRigidBody* Rigid() const { return rigid; }
   btCollisionObject* Object() const { return object; }
