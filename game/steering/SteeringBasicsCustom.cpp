@@ -21,7 +21,10 @@ void SteeringBasicsCustom::Steer(const glm::vec3& linearAcceleration) {
   // steers every step.
   engine::Rigidbody& body = *rb->rb3D;
   glm::vec3 v = body.Velocity() + linearAcceleration * engine::Time::DeltaTime();
-  if (glm::length(v) > maxVelocity) v = Normalized(v) * maxVelocity;
+  // Capped along Normalized(v), whose length is the one compared here (the
+  // root taken in float or in double rounds alike): one root, not two.
+  const float speed = glm::length(v);
+  if (speed > maxVelocity) v = (speed > 0.00001f ? v / speed : glm::vec3(0)) * maxVelocity;
   body.SetVelocity(v);
 }
 
