@@ -171,8 +171,7 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
     }
     b.object = std::move(body);
   }
-  s.object = b.object.get();
-  s.rigid = btRigidBody::upcast(s.object);
+  s.rigid = btRigidBody::upcast(b.object.get());
   ApplyGravityFlag(s);  // reads the rigid body just kept
   if (s.isTrigger) {
     b.object->setCollisionFlags(b.object->getCollisionFlags() |
