@@ -66,6 +66,8 @@ class Scene {
   // The same into out, which is replaced; the queue takes over out's room,
   // so a caller that drains every step with one list allocates nothing.
   void TakePoseChanges(std::vector<Handle<GameObject>>& out);
+  // Whether a drain would find anything; queries ask before every cast.
+  bool HasPoseChanges() const { return !poseChanges_.empty(); }
   // The same for the drawing system's queue; out is replaced.
   void TakeDrawPoseChanges(std::vector<Handle<GameObject>>& out);
 

@@ -128,6 +128,15 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   MarkWorldDirty();
 }
 
+void Transform::SetPoseOfOwnBody(const glm::vec3& p, const glm::quat& r) {
+  // Marked as queued while it moves, so that the move does not queue it;
+  // already queued, it stays so.
+  const bool queued = owner_->poseQueued_;
+  owner_->poseQueued_ = true;
+  SetPositionAndRotation(p, r);
+  owner_->poseQueued_ = queued;
+}
+
 Transform::ChildPlacer::ChildPlacer(Transform& parent)
     : parent_(parent),
       localToWorld_(parent.LocalToWorld()),

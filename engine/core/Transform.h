@@ -43,6 +43,11 @@ class Transform {
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& r);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+  // SetPositionAndRotation for the physics write-back: the pose is the
+  // object's own body's, so the object itself is not queued to have it
+  // mirrored back into the physics world (its children, which follow it,
+  // are, as are the drawing system's listeners).
+  void SetPoseOfOwnBody(const glm::vec3& p, const glm::quat& r);
 
   const glm::mat4& LocalToWorld() const;
   const glm::mat4& WorldToLocal() const;

@@ -181,8 +181,10 @@ Collider* PhysicsSystem::ColliderOf(physics::BodyId id) const {
 Collider* PhysicsSystem::ColliderOf(uint64_t userData) const { return Resolve(userData); }
 
 void PhysicsSystem::SyncPoses() {
-  // Every query comes through here, a few times a step per unit; the drain
-  // into a kept list allocates nothing.
+  // Every query comes through here, a few times a step per unit, and mostly
+  // finds nothing moved since the last; the drain into a kept list
+  // allocates nothing.
+  if (!scene().HasPoseChanges()) return;
   scene().TakePoseChanges(synced_);
   for (auto& h : synced_)
     if (GameObject* o = h.Get()) Sync(*o, false);
@@ -226,14 +228,21 @@ void PhysicsSystem::Sync(GameObject& o, bool afresh) {
 }
 
 void PhysicsSystem::WriteBack() {
+  // The write-back is not a change to mirror into the world again, but the
+  // colliders below a moved body (a trigger on a child, say) must follow it
+  // at the next step: their changes stay queued. A body's own object with a
+  // dynamic rigid body is not queued at all; anything else the write-back
+  // queued is sorted out after it.
   for (Collider* c : dynamic_) {
     if (world_.Kind(c->body_) != physics::BodyKind::Dynamic) continue;
     physics::Pose p = world_.GetPose(c->body_);
-    c->transform().SetPositionAndRotation(p.position, p.rotation);
+    const Rigidbody* rb = c->AttachedRigidbody();
+    if (rb && !rb->isKinematic && &rb->gameObject() == &c->gameObject()) {
+      c->transform().SetPoseOfOwnBody(p.position, p.rotation);
+    } else {
+      c->transform().SetPositionAndRotation(p.position, p.rotation);
+    }
   }
-  // The write-back is not a change to mirror into the world again, but the
-  // colliders below a moved body (a trigger on a child, say) must follow it
-  // at the next step: their changes stay queued.
   scene().TakePoseChanges(writtenBack_);
   for (auto& h : writtenBack_) {
     GameObject* o = h.Get();
@@ -277,8 +286,11 @@ void PhysicsSystem::Dispatch() {
         if (side == 1) cp.normal = -cp.normal;  // normals point from b toward a
         col.contacts.Add(cp);
       }
-      glm::vec3 va = world_.IsValid(e.a) ? world_.Velocity(e.a) : glm::vec3(0);
-      glm::vec3 vb = world_.IsValid(e.b) ? world_.Velocity(e.b) : glm::vec3(0);
+      // A body gone since the step moves at zero.
+      glm::vec3 va(0);
+      glm::vec3 vb(0);
+      world_.TryVelocity(e.a, va);
+      world_.TryVelocity(e.b, vb);
       col.relativeVelocity = side == 0 ? vb - va : va - vb;
       ForReceivers(*self, [&](GameObject& o) {
         ForRunning(o, [&](Component& comp) {
@@ -313,9 +325,18 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 const physics::LayerMatrix& Physics::Layers() { return ProjectLayers(); }
 
 namespace {
+// Filled in place, member by member: a hit put together aside and then
+// copied over was read back whole before its parts had landed, which stalled
+// every cast that hit.
 std::optional<RaycastHit> ToHit(PhysicsSystem& s, const std::optional<physics::RayHit>& h) {
-  if (!h) return std::nullopt;
-  return RaycastHit{s.ColliderOf(h->userData), h->point, h->normal, h->distance};
+  std::optional<RaycastHit> out;
+  if (!h) return out;
+  RaycastHit& hit = out.emplace();
+  hit.collider = s.ColliderOf(h->userData);
+  hit.point = h->point;
+  hit.normal = h->normal;
+  hit.distance = h->distance;
+  return out;
 }
 }  // namespace
 

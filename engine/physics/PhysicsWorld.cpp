@@ -97,7 +97,7 @@ Pose PhysicsWorld::Impl::PoseOf(const BodySlot& s) const {
   const glm::quat rotation = ToGlm(t.getRotation());
   // As GetPosition: a zero offset rotates to +0 in every component, so the
   // origin is the position to the bit, without the rotation.
-  if (s.bullet->shape.center == glm::vec3(0.0f)) return {ToGlm(t.getOrigin()), rotation};
+  if (s.centred) return {ToGlm(t.getOrigin()), rotation};
   return {ToGlm(t.getOrigin()) - rotation * s.bullet->shape.center, rotation};
 }
 
@@ -134,6 +134,7 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
   b.shapeDesc.vertices = {};
   b.shapeDesc.indices = {};
   b.shape = ScaleShape(desc.shape, desc.scale);
+  s.centred = b.shape.center == glm::vec3(0.0f);
   if (b.shape.type == ShapeType::Mesh) b.mesh = BuildTriangleMesh(desc.shape);
   BuildShape(s);
   const btTransform transform = ColliderTransform(s, desc.position, desc.rotation);
@@ -173,8 +174,9 @@ void PhysicsWorld::Impl::BuildBulletBody(BodySlot& s, const BodyDesc& desc) {
       body->setActivationState(DISABLE_DEACTIVATION);
     }
     b.object = std::move(body);
-    ApplyGravityFlag(s);
   }
+  s.rigid = btRigidBody::upcast(b.object.get());
+  ApplyGravityFlag(s);  // reads the rigid body just kept
   if (s.isTrigger) {
     b.object->setCollisionFlags(b.object->getCollisionFlags() |
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -436,15 +438,23 @@ Pose PhysicsWorld::GetPose(BodyId id) const {
 }
 
 glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
+  glm::vec3 position(0.0f);
+  [[maybe_unused]] const bool alive = TryGetPosition(id, position);
+  assert(alive && "GetPosition: the body was destroyed");
+  return position;
+}
+
+bool PhysicsWorld::TryGetPosition(BodyId id, glm::vec3& position) const {
   const BodySlot* s = impl_->Find(id);
-  assert(s && "GetPosition: the body was destroyed");
-  if (!s) return glm::vec3(0.0f);
+  if (!s) return false;
   // Rotating a zero offset gives +0 in every component, so the body's
   // origin is the same value PoseOf would give, to the bit.
-  if (s->kind != BodyKind::BulkStatic && s->bullet->shape.center == glm::vec3(0.0f)) {
-    return ToGlm(s->Object()->getWorldTransform().getOrigin());
+  if (s->kind != BodyKind::BulkStatic && s->centred) {
+    position = ToGlm(s->Object()->getWorldTransform().getOrigin());
+  } else {
+    position = impl_->PoseOf(*s).position;
   }
-  return impl_->PoseOf(*s).position;
+  return true;
 }
 
 void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
@@ -462,6 +472,7 @@ void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   const bool wasIn = s->inWorld;
   if (wasIn) w.RemoveFromWorld(*s);
   b.shape = ScaleShape(b.shapeDesc, scale);
+  s->centred = b.shape.center == glm::vec3(0.0f);
   if (b.mesh) {
     b.collisionShape->setLocalScaling(ToBt(b.shape.meshScale));
   } else {
@@ -603,17 +614,33 @@ float PhysicsWorld::Mass(BodyId id) const {
 }
 
 void PhysicsWorld::SetVelocity(BodyId id, const glm::vec3& velocity) {
+  [[maybe_unused]] const bool alive = TrySetVelocity(id, velocity);
+  assert(alive && "SetVelocity: needs a live kinematic or dynamic body");
+}
+
+bool PhysicsWorld::TrySetVelocity(BodyId id, const glm::vec3& velocity) {
   BodySlot* s = impl_->Find(id);
-  assert(s && s->IsRigid() && "SetVelocity: needs a live kinematic or dynamic body");
-  if (!s || s->kind != BodyKind::Dynamic) return;
-  s->Rigid()->setLinearVelocity(ToBt(velocity));
-  s->Rigid()->activate(true);
+  if (!s) return false;
+  assert(s->IsRigid() && "SetVelocity: needs a live kinematic or dynamic body");
+  if (s->kind != BodyKind::Dynamic) return true;
+  btRigidBody* rb = s->Rigid();
+  rb->setLinearVelocity(ToBt(velocity));
+  rb->activate(true);
+  return true;
 }
 
 glm::vec3 PhysicsWorld::Velocity(BodyId id) const {
+  glm::vec3 velocity(0.0f);
+  TryVelocity(id, velocity);
+  return velocity;
+}
+
+bool PhysicsWorld::TryVelocity(BodyId id, glm::vec3& velocity) const {
   const BodySlot* s = impl_->Find(id);
-  const btRigidBody* rb = s ? s->Rigid() : nullptr;
-  return rb ? ToGlm(rb->getLinearVelocity()) : glm::vec3(0.0f);
+  if (!s) return false;
+  const btRigidBody* rb = s->Rigid();
+  velocity = rb ? ToGlm(rb->getLinearVelocity()) : glm::vec3(0.0f);
+  return true;
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& radiansPerSecond) {
@@ -643,13 +670,20 @@ void PhysicsWorld::MovePosition(BodyId id, const glm::vec3& position) {
 }
 
 void PhysicsWorld::MoveRotation(BodyId id, const glm::quat& rotation) {
+  [[maybe_unused]] const bool alive = TryMoveRotation(id, rotation);
+  assert(alive && "MoveRotation: needs a live kinematic or dynamic body");
+}
+
+bool PhysicsWorld::TryMoveRotation(BodyId id, const glm::quat& rotation) {
   BodySlot* s = impl_->Find(id);
-  assert(s && s->IsRigid() && "MoveRotation: needs a live kinematic or dynamic body");
-  if (!s || !s->IsRigid()) return;
+  if (!s) return false;
+  assert(s->IsRigid() && "MoveRotation: needs a live kinematic or dynamic body");
+  if (!s->IsRigid()) return true;
   s->bullet->moveRotation = rotation;
   s->hasMoveRotation = true;
   if (!s->moveQueued) impl_->pendingMoves.push_back(id);
   s->moveQueued = true;
+  return true;
 }
 
 void PhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {

@@ -86,15 +86,23 @@ struct BodySlot {
   bool moveQueued = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
+  // bullet's shape sits at the body's origin (its scaled centre is zero):
+  // the origin is then the position, and the shape need not be read for it.
+  // Kept beside the flags above, in room the slot had spare.
+  bool centred = true;
   uint32_t layer = 0;
   float mass = 1.0f;
   uint64_t userData = 0;
   int32_t bulkIndex = -1;
   int32_t probeIndex = -1;  // position in Impl::probes while enabled and moving
   std::unique_ptr<BulletBody> bullet;  // null for BulkStatic
+  // bullet's object when it is a rigid body, kept at hand: the accessors
+  // steering calls every step per unit reach the body in one hop instead of
+  // three. Only the moving bodies get it, so a slot stays one cache line.
+  btRigidBody* rigid = nullptr;
 
-  btRigidBody* Rigid() const { return bullet ? bullet->Rigid() : nullptr; }
-  btCollisionObject* Object() const { return bullet->object.get(); }
+  btRigidBody* Rigid() const { return rigid; }
+  btCollisionObject* Object() const { return rigid ? rigid : bullet->object.get(); }
   bool IsRigid() const { return kind == BodyKind::Kinematic || kind == BodyKind::Dynamic; }
 };
 

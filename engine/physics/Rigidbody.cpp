@@ -17,6 +17,17 @@ Rigidbody::Target Rigidbody::Find() const {
   return known_.target;
 }
 
+// The calls steering makes most skip Find's check: the world's Try calls
+// answer false for a body that has gone, and only then is the target looked
+// for again, as Find would.
+template <class Act>
+bool Rigidbody::OnTarget(Act&& act) const {
+  const Target& known = known_.target;
+  if (known && act(*known.world, known.body)) return true;
+  known_.target = Search();
+  return known_.target && act(*known_.target.world, known_.target.body);
+}
+
 // The collider remembers its scene's system, so no lookup by type is made.
 Rigidbody::Target Rigidbody::Search() const {
   Collider* c = BodyCollider();
@@ -56,12 +67,13 @@ void Rigidbody::OnEnable() {
 }
 
 glm::vec3 Rigidbody::Velocity() const {
-  Target t = Find();
-  return t ? t.world->Velocity(t.body) : glm::vec3(0);
+  glm::vec3 v(0);
+  OnTarget([&](physics::PhysicsWorld& w, physics::BodyId body) { return w.TryVelocity(body, v); });
+  return v;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
-  if (Target t = Find()) t.world->SetVelocity(t.body, v);
+  OnTarget([&](physics::PhysicsWorld& w, physics::BodyId body) { return w.TrySetVelocity(body, v); });
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
@@ -84,8 +96,9 @@ void Rigidbody::SetKinematic(bool kinematic) {
 }
 
 glm::vec3 Rigidbody::Position() const {
-  Target t = Find();
-  return t ? t.world->GetPosition(t.body) : transform().Position();
+  glm::vec3 p;
+  if (OnTarget([&](physics::PhysicsWorld& w, physics::BodyId body) { return w.TryGetPosition(body, p); })) return p;
+  return transform().Position();
 }
 
 glm::quat Rigidbody::Rotation() const {
@@ -98,7 +111,7 @@ void Rigidbody::MovePosition(const glm::vec3& p) {
 }
 
 void Rigidbody::MoveRotation(const glm::quat& r) {
-  if (Target t = Find()) t.world->MoveRotation(t.body, r);
+  OnTarget([&](physics::PhysicsWorld& w, physics::BodyId body) { return w.TryMoveRotation(body, r); });
 }
 
 void Rigidbody::AddForce(const glm::vec3& f, physics::ForceMode mode) {

@@ -65,6 +65,10 @@ class Rigidbody : public Component {
   };
   Target Find() const;
   Target Search() const;
+  // act(PhysicsWorld&, BodyId) on the target, found again first when act
+  // answers that the known one has gone; false when there is none.
+  template <class Act>
+  bool OnTarget(Act&& act) const;
 
   // The target Find found last. Steering reads and writes its body a dozen
   // times a step; while that body lives, its collider is still the first

@@ -21,7 +21,10 @@ void SteeringBasicsCustom::Steer(const glm::vec3& linearAcceleration) {
   // steers every step.
   engine::Rigidbody& body = *rb->rb3D;
   glm::vec3 v = body.Velocity() + linearAcceleration * engine::Time::DeltaTime();
-  if (glm::length(v) > maxVelocity) v = Normalized(v) * maxVelocity;
+  // Capped along Normalized(v), whose length is the one compared here (the
+  // root taken in float or in double rounds alike): one root, not two.
+  const float speed = glm::length(v);
+  if (speed > maxVelocity) v = (speed > 0.00001f ? v / speed : glm::vec3(0)) * maxVelocity;
   body.SetVelocity(v);
 }
 
@@ -56,9 +59,14 @@ glm::vec3 SteeringBasicsCustom::Interpose(const MovementAIRigidbodyCustom& targe
 }
 
 std::optional<glm::quat> SteeringBasicsCustom::FacingRotation(const glm::vec3& direction) {
-  const glm::vec3 d = Normalized(direction);
-  if (!(glm::dot(d, d) > 0.001f)) return std::nullopt;
-  return steering::YawRotation(steering::YawOfDirection(d));
+  // A direction has a facing when Normalized makes a unit vector of it:
+  // longer than its threshold, and not so long that its length overflows.
+  // The yaw does not depend on the length, so the direction is not scaled
+  // to unit first: the facing's root and three divisions fewer per unit.
+  const float squared = (direction.x * direction.x + direction.y * direction.y) + direction.z * direction.z;
+  const auto length = static_cast<float>(std::sqrt(static_cast<double>(squared)));
+  if (!(length > 0.00001f && std::isfinite(length))) return std::nullopt;
+  return steering::FacingYawRotation(direction);
 }
 
 void SteeringBasicsCustom::LookWhereYoureGoing() {

@@ -76,6 +76,56 @@ glm::quat YawRotation(float yawDegrees) {
   return glm::angleAxis(glm::radians(yawDegrees), engine::math::kUp) * noTurn * noTurn;
 }
 
+namespace {
+
+// The cosine and sine of a horizontal direction's yaw; nothing when it has
+// no horizontal part (or no finite one), where the yaw is atan2's choice
+// among signed zeros and the callers fall back to the angles themselves.
+std::optional<glm::vec2> YawCosineAndSine(const glm::vec3& direction) {
+  const float r = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  if (!(r > 0) || !std::isfinite(r)) return std::nullopt;
+  return glm::vec2(direction.x / r, -direction.z / r);
+}
+
+}  // namespace
+
+glm::quat FacingYawRotation(const glm::vec3& direction) {
+  const float x = direction.x;
+  const float z = direction.z;
+  const float r = std::sqrt(x * x + z * z);
+  // Without a horizontal part the yaw is atan2's choice among signed zeros.
+  if (!(r > 0)) return YawRotation(YawOfDirection(direction));
+  // The half angle's cosine and sine are those of the direction halfway
+  // between +x and (x, -z): (r + x, -z) normalised. Facing backwards that
+  // sum cancels, so the same direction is taken as (|z|, r - x) instead,
+  // turned to the side the yaw's sine gives (which, at +-180 degrees, is
+  // the sign of z's zero, as atan2 has it).
+  float halfCos;
+  float halfSin;
+  if (x >= 0) {
+    halfCos = r + x;
+    halfSin = -z;
+  } else {
+    halfCos = std::abs(z);
+    halfSin = std::copysign(r - x, -z);
+  }
+  const float squared = halfCos * halfCos + halfSin * halfSin;
+  if (!std::isfinite(squared)) return YawRotation(YawOfDirection(direction));  // far too long to square
+  const float inverse = 1 / std::sqrt(squared);
+  // Multiplied by the identity as YawRotation is, for the same signed zeros.
+  const glm::quat noTurn(1.0f, 0.0f, 0.0f, 0.0f);
+  return glm::quat(halfCos * inverse, engine::math::kUp * (halfSin * inverse)) * noTurn * noTurn;
+}
+
+glm::vec3 TurnedHeading(const glm::vec3& direction, const HeadingTurn& turn) {
+  const std::optional<glm::vec2> yaw = YawCosineAndSine(direction);
+  if (!yaw) return HeadingOfOrientation(-std::atan2(direction.z, direction.x) + turn.radians);
+  const float c = yaw->x;
+  const float s = yaw->y;
+  // (cos, 0, -sin) of the sum of the two angles.
+  return {c * turn.cos - s * turn.sin, 0, -(s * turn.cos + c * turn.sin)};
+}
+
 float YawOf(const glm::quat& rotation) { return engine::math::ToEulerDegrees(rotation).y; }
 
 float LerpAngle(float a, float b, float t) {

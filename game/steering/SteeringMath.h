@@ -95,6 +95,22 @@ float YawOfDirection(const glm::vec3& direction);
 glm::vec3 HeadingOfOrientation(float radians);
 // A rotation of yaw degrees about the vertical axis, pitch and roll zero.
 glm::quat YawRotation(float yawDegrees);
+// YawRotation(YawOfDirection(direction)) up to rounding, worked out from the
+// direction's horizontal part without an arc tangent, sine or cosine: every
+// unit faces its velocity every step.
+glm::quat FacingYawRotation(const glm::vec3& direction);
+// A turn about the vertical axis with its cosine and sine worked out once.
+struct HeadingTurn {
+  float radians = 0;
+  float cos = 1;
+  float sin = 0;
+  explicit HeadingTurn(float turnRadians)
+      : radians(turnRadians), cos(std::cos(turnRadians)), sin(std::sin(turnRadians)) {}
+};
+// HeadingOfOrientation(orientation + turn.radians), where orientation is the
+// yaw in radians of the direction's horizontal part, -atan2(z, x); up to
+// rounding, and without the angles' trigonometry.
+glm::vec3 TurnedHeading(const glm::vec3& direction, const HeadingTurn& turn);
 // The Euler yaw of a rotation in degrees, 0..360.
 float YawOf(const glm::quat& rotation);
 // From a toward b by the fraction t (clamped to 0..1) along the shorter way

@@ -29,8 +29,11 @@ glm::vec3 WallAvoidanceCustom::GetSteering(const glm::vec3& facingDir, bool& obs
   if (!FindObstacle(facingDir, hit)) return glm::vec3(0);
   obstacleFound = true;
   glm::vec3 target = hit.point + hit.normal * wallAvoidDistance;
-  const float angle = steering::Angle(rb->Velocity(), hit.normal);
-  if (angle > 165) {
+  // The arc cosine is taken only for a unit running (nearly) head on.
+  static const steering::AngleBound headOn(165, steering::AngleBound::kAbove);
+  const glm::vec3 velocity = rb->Velocity();
+  if (headOn.Holds(velocity, hit.normal)) {
+    const float angle = steering::Angle(velocity, hit.normal);
     // Running almost straight at the wall, the sought point would lie dead
     // ahead; shift it to one side so that the unit turns along the wall.
     const glm::vec3 side{-hit.normal.z, hit.normal.y, hit.normal.x};
@@ -41,10 +44,13 @@ glm::vec3 WallAvoidanceCustom::GetSteering(const glm::vec3& facingDir, bool& obs
 
 std::array<glm::vec3, 3> WallAvoidanceCustom::WhiskerDirections(const glm::vec3& facingDir) const {
   const glm::vec3 f = steering::Normalized(rb->ConvertVector(facingDir));
-  const float orientation = SteeringBasicsCustom::VectorToOrientation(f, true);
-  const float side = sideWhiskerAngle * kDegToRad;
-  return {f, SteeringBasicsCustom::OrientationToVector(orientation + side),
-          SteeringBasicsCustom::OrientationToVector(orientation - side)};
+  // The side whiskers' turns, worked out again only when the angle changes.
+  if (!(sideTurnDegrees_ == sideWhiskerAngle)) {
+    sideTurnDegrees_ = sideWhiskerAngle;
+    const float side = sideWhiskerAngle * kDegToRad;
+    sideTurns_ = {steering::HeadingTurn(side), steering::HeadingTurn(-side)};
+  }
+  return {f, steering::TurnedHeading(f, sideTurns_[0]), steering::TurnedHeading(f, sideTurns_[1])};
 }
 
 bool WallAvoidanceCustom::FindObstacle(const glm::vec3& facingDir, GenericCastHit& firstHit) {

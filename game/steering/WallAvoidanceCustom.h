@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -68,6 +69,10 @@ class WallAvoidanceCustom : public engine::Component {
   engine::Handle<SteeringBasicsCustom> steeringBasics;
   // IsObstacle's bound, following the mover's slopeLimit.
   mutable steering::CachedAngleBound obstacleBound_{steering::AngleBound::kAtLeast};
+  // WhiskerDirections' turns to either side, for the sideWhiskerAngle they
+  // were made for (NaN: none made yet).
+  mutable float sideTurnDegrees_ = std::numeric_limits<float>::quiet_NaN();
+  mutable std::array<steering::HeadingTurn, 2> sideTurns_{steering::HeadingTurn(0), steering::HeadingTurn(0)};
   static constexpr float radius = 0.3f;  // reserved for a body-wide cast; nothing reads it yet
 };
 

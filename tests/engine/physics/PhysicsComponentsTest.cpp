@@ -322,6 +322,25 @@ TEST_F(PhysicsComponentsTest, ATriggerBelowAMovingDynamicBodyFollowsIt) {
   EXPECT_GT(centre.x, 4.5f);
 }
 
+// The write-back puts a body's pose into its own transform: that is no change
+// to mirror back, but a collider below it has to follow at the next step.
+TEST_F(PhysicsComponentsTest, TheWriteBackQueuesOnlyWhatFollowsAMovedBody) {
+  GameObject& ball = scene().CreateObject("Ball");
+  ball.transform().SetPosition({0, 5, 0});
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>();
+  GameObject& reach = scene().CreateObject("Reach", &ball.transform());
+  auto* sphere = reach.AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->Refresh();
+  Steps(3);
+  std::vector<Handle<GameObject>> queued;
+  scene().TakePoseChanges(queued);
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].Get(), &reach);
+  EXPECT_LT(ball.transform().Position().y, 5.0f) << "the ball fell and its transform followed";
+}
+
 // The rigid body a collider belongs to: its own object's, remembered, or an
 // ancestor's, which follows re-parenting.
 TEST_F(PhysicsComponentsTest, AColliderBelongsToTheRigidbodyItNowSitsOnOrUnder) {

@@ -121,6 +121,55 @@ TEST(YawRotation, IsTheEulerRotationToTheBit) {
   }
 }
 
+// Facing a direction without its angle must give the rotation its yaw
+// gives, all the way round, near +-180 degrees where the yaw's sign turns on
+// the sign of z's zero, and with a vertical part that plays no role.
+TEST(FacingYawRotation, IsTheRotationOfTheDirectionsYaw) {
+  const auto expectSame = [](const glm::vec3& d) {
+    const glm::quat expected = sm::YawRotation(sm::YawOfDirection(d));
+    const glm::quat actual = sm::FacingYawRotation(d);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6f) << d.x << " " << d.y << " " << d.z;
+  };
+  for (int i = 0; i < 3600; ++i) {
+    const float t = static_cast<float>(i) * 0.1f * sm::kDegToRad;
+    expectSame({std::cos(t), 0, std::sin(t)});
+    expectSame({std::cos(t) * 3, 0.5f, std::sin(t) * 3});
+  }
+  for (const glm::vec3 d :
+       {glm::vec3(-1, 0, 0), glm::vec3(-1, 0, -0.0f), glm::vec3(-1, 0, 1e-30f), glm::vec3(-1, 0, -1e-30f),
+        glm::vec3(1e-30f, 0, 1), glm::vec3(-1e-30f, 0, -1), glm::vec3(3e18f, 0, -1e18f), glm::vec3(-1e30f, 0, 1e30f)})
+    expectSame(d);
+}
+
+// Straight up or down there is no horizontal part: the yaw is whatever
+// atan2 makes of the zeros, and the rotation is exactly the one it gives.
+TEST(FacingYawRotation, WithoutAHorizontalPartIsTheYawsRotationToTheBit) {
+  for (const glm::vec3 d :
+       {glm::vec3(0, 1, 0), glm::vec3(-0.0f, 1, 0), glm::vec3(0, -1, -0.0f), glm::vec3(-0.0f, -1, -0.0f)}) {
+    const glm::quat expected = sm::YawRotation(sm::YawOfDirection(d));
+    const glm::quat actual = sm::FacingYawRotation(d);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(actual[i], expected[i]);
+      EXPECT_EQ(std::signbit(actual[i]), std::signbit(expected[i]));
+    }
+  }
+}
+
+TEST(TurnedHeading, IsTheHeadingOfTheTurnedOrientation) {
+  for (const float turnDegrees : {45.0f, -45.0f, 0.0f, 170.0f}) {
+    const sm::HeadingTurn turn(turnDegrees * sm::kDegToRad);
+    for (int i = 0; i < 360; ++i) {
+      const float t = static_cast<float>(i) * sm::kDegToRad;
+      const glm::vec3 d{std::cos(t) * 2, -0.3f, std::sin(t) * 2};
+      const float orientation = SteeringBasicsCustom::VectorToOrientation(d, true);
+      ExpectVec(sm::TurnedHeading(d, turn), sm::HeadingOfOrientation(orientation + turn.radians), 1e-6f);
+    }
+  }
+  // No horizontal part: the orientation is atan2's of the zeros.
+  const sm::HeadingTurn turn(0.5f);
+  EXPECT_EQ(sm::TurnedHeading({0, 1, 0}, turn), sm::HeadingOfOrientation(0.5f));
+}
+
 TEST(Projection, OntoZeroIsZeroAndOntoAPlaneDropsTheNormalPart) {
   ExpectVec(sm::Project({3, 4, 5}, {0, 0, 0}), {0, 0, 0});
   ExpectVec(sm::Project({3, 4, 5}, {0, 2, 0}), {0, 4, 0});
