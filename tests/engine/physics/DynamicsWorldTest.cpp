@@ -10,14 +10,11 @@
 #include <iterator>
 #include <memory>
 #include <random>
-#include <vector>
 
-#include "engine/physics/DynamicsWorld.h"
+#include "tests/engine/physics/BareBulletWorld.h"
 
 namespace physics_test {
 namespace {
-
-using engine::physics::DynamicsWorld;
 
 enum class Kind { Dynamic, Kinematic, Static };
 
@@ -47,52 +44,30 @@ std::unique_ptr<btCollisionShape> MakeShape(int shape) {
 // One world of either type with the same bodies at the same poses.
 class World {
  public:
-  explicit World(bool trimmed) : dispatcher_(&config_) {
-    if (trimmed) {
-      world_ = std::make_unique<DynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
-    } else {
-      world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
-    }
-    world_->setForceUpdateAllAabbs(false);
-  }
-  ~World() {
-    for (auto& body : bodies_) world_->removeRigidBody(body.get());
-  }
+  explicit World(bool trimmed) : bare_(trimmed) { bare_.World().setForceUpdateAllAabbs(false); }
 
   void Add(const BodyCase& c, const btQuaternion& turn, const btQuaternion& nextTurn) {
-    shapes_.push_back(MakeShape(c.shape));
     const float mass = c.kind == Kind::Dynamic ? 1.0f : 0.0f;
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shapes_.back()->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes_.back().get(), inertia);
-    info.m_startWorldTransform = btTransform(turn, c.at);
-    auto body = std::make_unique<btRigidBody>(info);
+    btRigidBody* body = bare_.Make(MakeShape(c.shape), mass, btTransform(turn, c.at));
     if (c.kind == Kind::Kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
     }
-    world_->addRigidBody(body.get());
+    bare_.Join(body);
     body->setInterpolationWorldTransform(btTransform(nextTurn, c.at + c.heading));
-    bodies_.push_back(std::move(body));
   }
 
-  void Refresh() { world_->updateAabbs(); }
+  void Refresh() { bare_.World().updateAabbs(); }
 
   // The bounds the broadphase holds for body i, and its activation state.
   void Bounds(size_t i, btVector3& low, btVector3& high) const {
-    broadphase_.getAabb(bodies_[i]->getBroadphaseHandle(), low, high);
+    bare_.Broadphase().getAabb(bare_.Body(i).getBroadphaseHandle(), low, high);
   }
-  int State(size_t i) const { return bodies_[i]->getActivationState(); }
-  size_t Count() const { return bodies_.size(); }
+  int State(size_t i) const { return bare_.Body(i).getActivationState(); }
+  size_t Count() const { return bare_.Count(); }
 
  private:
-  btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  BareBulletWorld bare_;
 };
 
 bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }

@@ -12,13 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/SlackContacts.h"
+#include "tests/engine/physics/BareBulletWorld.h"
 
 namespace physics_test {
 namespace {
 
-using engine::physics::DynamicsWorld;
 using engine::physics::SlackContacts;
 
 constexpr btScalar kStep = 0.02f;
@@ -26,20 +25,12 @@ constexpr btScalar kStep = 0.02f;
 // Upright walkers (radius 0.5, 2 tall) over a ground whose top is y = 0.
 class Crowd {
  public:
-  explicit Crowd(bool trimmed) : dispatcher_(&config_) {
-    if (trimmed) {
-      world_ = std::make_unique<DynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
-    } else {
-      world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
-    }
-    world_->setGravity(btVector3(0, -9.81f, 0));
+  explicit Crowd(bool trimmed) : bare_(trimmed) {
+    bare_.World().setGravity(btVector3(0, -9.81f, 0));
     // Bullet's world solving every island in one batch, as the trimmed one
     // does: the contacts reach the solver in the same order.
-    world_->getSimulationIslandManager()->setSplitIslands(false);
+    bare_.World().getSimulationIslandManager()->setSplitIslands(false);
     Add(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0, btVector3(0, -0.5f, 0), btVector3(0, 0, 0));
-  }
-  ~Crowd() {
-    for (auto& body : bodies_) world_->removeRigidBody(body.get());
   }
 
   // A walker whose feet are `gap` above the ground; `floats` switches its
@@ -52,44 +43,33 @@ class Crowd {
     return body;
   }
 
-  void Step() { world_->stepSimulation(kStep, 0, kStep); }
-  void FindContacts() { world_->performDiscreteCollisionDetection(); }
+  void Step() { bare_.World().stepSimulation(kStep, 0, kStep); }
+  void FindContacts() { bare_.World().performDiscreteCollisionDetection(); }
   std::vector<btPersistentManifold*> Manifolds() {
     std::vector<btPersistentManifold*> all;
-    for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
-      if (dispatcher_.getManifoldByIndexInternal(m)->getNumContacts() > 0) {
-        all.push_back(dispatcher_.getManifoldByIndexInternal(m));
+    btCollisionDispatcher& dispatcher = bare_.Dispatcher();
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+      if (dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0) {
+        all.push_back(dispatcher.getManifoldByIndexInternal(m));
       }
     }
     return all;
   }
-  int ObjectCount() const { return world_->getNumCollisionObjects(); }
-  const btRigidBody& Body(size_t i) const { return *bodies_[i]; }
-  size_t Count() const { return bodies_.size(); }
+  int ObjectCount() { return bare_.World().getNumCollisionObjects(); }
+  const btRigidBody& Body(size_t i) const { return bare_.Body(i); }
+  size_t Count() const { return bare_.Count(); }
 
  private:
   btRigidBody* Add(std::unique_ptr<btCollisionShape> shape, btScalar mass, const btVector3& at,
                    const btVector3& velocity) {
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), at);
-    auto body = std::make_unique<btRigidBody>(info);
+    btRigidBody* body = bare_.Make(std::move(shape), mass, btTransform(btQuaternion::getIdentity(), at));
     body->setActivationState(DISABLE_DEACTIVATION);
-    world_->addRigidBody(body.get());
+    bare_.Join(body);
     body->setLinearVelocity(velocity);
-    shapes_.push_back(std::move(shape));
-    bodies_.push_back(std::move(body));
-    return bodies_.back().get();
+    return body;
   }
 
-  btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  BareBulletWorld bare_;
 };
 
 // Body 1 walks alone; 2 is pushed down into the ground by 3, which stands
