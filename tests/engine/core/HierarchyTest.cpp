@@ -34,6 +34,28 @@ class HierarchyTest : public ::testing::Test {
     return out;
   }
 
+  // Leaves in pairs, one placed on the area alone and one in a row through
+  // the area's placer, both coming from `from(i)` (null: the root) to
+  // `spot(i)` turned `turn(i)`; returns the pairs, the one placed alone first.
+  template <class Spot, class Turn, class From>
+  std::vector<std::pair<GameObject*, GameObject*>> PlaceAloneAndInARow(int count, const glm::vec3& scale, Spot spot,
+                                                                       Turn turn, From from) {
+    const Transform::ChildPlacer placer(area->transform());
+    std::vector<Transform::ChildPlacer::Placement> row;
+    std::vector<std::pair<GameObject*, GameObject*>> pairs;
+    for (int i = 0; i < count; ++i) {
+      GameObject& alone = scene().CreateObject("alone", from(i));
+      GameObject& inRow = scene().CreateObject("inRow", from(i));
+      for (GameObject* o : {&alone, &inRow}) o->transform().SetLocalScale(scale);
+      alone.transform().SetPositionAndRotation(spot(i), turn(i));
+      alone.transform().SetParent(&area->transform(), true);
+      row.push_back({&inRow.transform(), spot(i), turn(i)});
+      pairs.emplace_back(&alone, &inRow);
+    }
+    placer.PlaceAll(row);
+    return pairs;
+  }
+
   Engine engine;
   GameObject* area = nullptr;
 };
@@ -177,23 +199,18 @@ TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
   yard.transform().SetLocalPose({7.5f, -1.25f, 3}, math::EulerDegrees(-4, 17, 9), glm::vec3(0.8f));
   area->transform().SetParent(&yard.transform(), false);
   area->transform().SetLocalPose({-3.7f, 0.2f, 41.9f}, math::EulerDegrees(10, 35, -20), glm::vec3(1.5f, 1, 2));
-  const Transform::ChildPlacer placer(area->transform());
-  std::vector<Transform::ChildPlacer::Placement> row;
-  std::vector<std::pair<GameObject*, GameObject*>> pairs;  // placed alone, placed in the row
-  for (int i = 0; i < 150; ++i) {
-    const glm::vec3 spot{-8.0f + 0.37f * static_cast<float>(i % 50), 1.38f, 12.25f - 0.61f * static_cast<float>(i)};
-    const glm::quat turn =
-        math::EulerDegrees(-20.0f + 0.27f * static_cast<float>(i), i * 7 % 360, 19.5f - 0.26f * static_cast<float>(i));
-    Transform* from = i % 3 == 0 ? &area->transform() : i % 3 == 1 ? nullptr : &yard.transform();
-    GameObject& alone = scene().CreateObject("alone", from);
-    GameObject& inRow = scene().CreateObject("inRow", from);
-    for (GameObject* o : {&alone, &inRow}) o->transform().SetLocalScale({0.5f, 2, 1.25f});
-    alone.transform().SetPositionAndRotation(spot, turn);
-    alone.transform().SetParent(&area->transform(), true);
-    row.push_back({&inRow.transform(), spot, turn});
-    pairs.emplace_back(&alone, &inRow);
-  }
-  placer.PlaceAll(row);
+  const auto pairs = PlaceAloneAndInARow(
+      150, {0.5f, 2, 1.25f},
+      [](int i) {
+        return glm::vec3{-8.0f + 0.37f * static_cast<float>(i % 50), 1.38f, 12.25f - 0.61f * static_cast<float>(i)};
+      },
+      [](int i) {
+        return math::EulerDegrees(-20.0f + 0.27f * static_cast<float>(i), i * 7 % 360,
+                                  19.5f - 0.26f * static_cast<float>(i));
+      },
+      [&](int i) { return i % 3 == 0   ? &area->transform()
+                          : i % 3 == 1 ? nullptr
+                                       : &yard.transform(); });
   for (size_t i = 0; i < pairs.size(); ++i) {
     const Transform &alone = pairs[i].first->transform(), &inRow = pairs[i].second->transform();
     ASSERT_EQ(inRow.Parent(), &area->transform()) << i;
@@ -212,22 +229,13 @@ TEST_F(HierarchyTest, LeavesPlacedInARowGetThePosesOfLeavesPlacedAlone) {
 // those of leaves placed alone, for leaves on the area and from the pool.
 TEST_F(HierarchyTest, LeavesPlacedInARowOnAMovedAreaGetThePosesOfLeavesPlacedAlone) {
   area->transform().SetLocalPosition({0, 1.33f, 37.325f});
-  const Transform::ChildPlacer placer(area->transform());
-  std::vector<Transform::ChildPlacer::Placement> row;
-  std::vector<std::pair<GameObject*, GameObject*>> pairs;  // placed alone, placed in the row
-  for (int i = 0; i < 70; ++i) {
-    const glm::vec3 spot{-5.1f + 0.38f * static_cast<float>(i % 27), 1.38f, 30.0f + 0.38f * static_cast<float>(i / 27)};
-    const glm::quat turn = math::EulerDegrees(-20.0f + 0.57f * static_cast<float>(i), i * 13 % 360, 20.0f - 0.6f * i);
-    Transform* from = i % 2 == 0 ? &area->transform() : nullptr;
-    GameObject& alone = scene().CreateObject("alone", from);
-    GameObject& inRow = scene().CreateObject("inRow", from);
-    for (GameObject* o : {&alone, &inRow}) o->transform().SetLocalScale(glm::vec3(0.26f));
-    alone.transform().SetPositionAndRotation(spot, turn);
-    alone.transform().SetParent(&area->transform(), true);
-    row.push_back({&inRow.transform(), spot, turn});
-    pairs.emplace_back(&alone, &inRow);
-  }
-  placer.PlaceAll(row);
+  const auto pairs = PlaceAloneAndInARow(
+      70, glm::vec3(0.26f),
+      [](int i) {
+        return glm::vec3{-5.1f + 0.38f * static_cast<float>(i % 27), 1.38f, 30.0f + 0.38f * static_cast<float>(i / 27)};
+      },
+      [](int i) { return math::EulerDegrees(-20.0f + 0.57f * static_cast<float>(i), i * 13 % 360, 20.0f - 0.6f * i); },
+      [&](int i) { return i % 2 == 0 ? &area->transform() : nullptr; });
   for (size_t i = 0; i < pairs.size(); ++i) {
     const Transform &alone = pairs[i].first->transform(), &inRow = pairs[i].second->transform();
     EXPECT_EQ(alone.LocalPosition(), inRow.LocalPosition()) << i;
