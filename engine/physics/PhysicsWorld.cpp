@@ -457,6 +457,14 @@ bool PhysicsWorld::TryGetPosition(BodyId id, glm::vec3& position) const {
   return true;
 }
 
+bool PhysicsWorld::TryGetRotation(BodyId id, glm::quat& rotation) const {
+  const BodySlot* s = impl_->Find(id);
+  if (!s) return false;
+  rotation = s->kind == BodyKind::BulkStatic ? impl_->bulkParts[s->bulkIndex].pose.rotation
+                                             : ToGlm(s->Object()->getWorldTransform().getRotation());
+  return true;
+}
+
 void PhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
   Impl& w = *impl_;
   BodySlot* s = w.Find(id);

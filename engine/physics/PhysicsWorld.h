@@ -140,14 +140,16 @@ class PhysicsWorld {
   void MovePosition(BodyId id, const glm::vec3& position);
   void MoveRotation(BodyId id, const glm::quat& rotation);
 
-  // Velocity, SetVelocity, GetPosition and MoveRotation for a holder of an
-  // id that may have gone (a rigid body remembering its collider's body):
-  // false, with nothing done, once the body is gone, so that one lookup
-  // answers both questions. Steering makes a dozen of these calls a step per
-  // unit.
+  // Velocity, SetVelocity, GetPosition, the rotation and MoveRotation for a
+  // holder of an id that may have gone (a rigid body remembering its
+  // collider's body): false, with nothing done, once the body is gone, so
+  // that one lookup answers both questions. Steering makes a dozen of these
+  // calls a step per unit.
   bool TryVelocity(BodyId id, glm::vec3& velocity) const;
   bool TrySetVelocity(BodyId id, const glm::vec3& velocity);
   bool TryGetPosition(BodyId id, glm::vec3& position) const;
+  // GetPose(id).rotation, without the position a facing does not need.
+  bool TryGetRotation(BodyId id, glm::quat& rotation) const;
   bool TryMoveRotation(BodyId id, const glm::quat& rotation);
 
   // Forces act on dynamic bodies only and wake them (see ForceMode). The

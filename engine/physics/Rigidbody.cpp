@@ -102,8 +102,9 @@ glm::vec3 Rigidbody::Position() const {
 }
 
 glm::quat Rigidbody::Rotation() const {
-  Target t = Find();
-  return t ? t.world->GetPose(t.body).rotation : transform().Rotation();
+  glm::quat r;
+  if (OnTarget([&](physics::PhysicsWorld& w, physics::BodyId body) { return w.TryGetRotation(body, r); })) return r;
+  return transform().Rotation();
 }
 
 void Rigidbody::MovePosition(const glm::vec3& p) {
