@@ -31,6 +31,9 @@ enum CallMask : uint8_t {
   // OnTriggerStay or OnCollisionStay: contacts that last are only walked for
   // components that want to hear them.
   kCallStay = 1 << 4,
+  // OnTriggerEnter, OnTriggerExit, OnCollisionEnter or OnCollisionExit: a
+  // contact's start and end are only dispatched to objects that hear them.
+  kCallContact = 1 << 5,
 };
 
 class Component;
@@ -141,6 +144,11 @@ constexpr uint8_t CallsOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
                 !std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>)
     m |= kCallStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> ||
+                !std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>)
+    m |= kCallContact;
   return m;
 }
 

@@ -43,15 +43,14 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return rb;
 }
 
-bool Collider::OwnObjectHearsStays() const {
+bool Collider::OwnObjectHears(uint8_t calls) const {
   const auto& components = gameObject().Components();
-  if (components.size() == stayKnownFor_) return ownHearsStays_;
-  ownHearsStays_ = false;
-  for (const auto& c : components)
-    if (c->Type().calls & kCallStay) ownHearsStays_ = true;
+  if (components.size() == callsKnownFor_) return (ownCalls_ & calls) != 0;
+  ownCalls_ = kCallNone;
+  for (const auto& c : components) ownCalls_ |= c->Type().calls;
   // An object past what the count holds is asked every time.
-  stayKnownFor_ = components.size() <= UINT16_MAX ? static_cast<uint16_t>(components.size()) : 0;
-  return ownHearsStays_;
+  callsKnownFor_ = components.size() <= UINT16_MAX ? static_cast<uint16_t>(components.size()) : 0;
+  return (ownCalls_ & calls) != 0;
 }
 
 glm::vec3 Collider::BoundsMin() const {

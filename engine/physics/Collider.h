@@ -60,9 +60,9 @@ class Collider : public Component {
   // The collider's shape in its object's local space (before scale).
   virtual physics::ShapeDesc Shape() const = 0;
 
-  // Whether a component of its own object listens to lasting contacts
-  // (OnTriggerStay, OnCollisionStay), enabled or not.
-  bool OwnObjectHearsStays() const;
+  // Whether a component of its own object has any of the contact calls
+  // (kCallStay, kCallContact), enabled or not.
+  bool OwnObjectHears(uint8_t calls) const;
 
  private:
   friend class PhysicsSystem;
@@ -78,13 +78,13 @@ class Collider : public Component {
   // The body is a BulkStatic box, as it was made: a layout places thousands
   // and need not ask the world what each is.
   bool bulkBody_ = false;
-  // Whether a component of this collider's own object listens to lasting
-  // contacts, as of when the object had stayKnownFor_ components: they are
-  // only ever appended, so the answer stands until the count moves. Most
-  // stays are heard by nobody, and asking each component's type was most
-  // of the dispatch. Small, to fit where the subclasses' fields begin.
-  mutable bool ownHearsStays_ = false;
-  mutable uint16_t stayKnownFor_ = 0;  // 0: not known (an object has its collider at least)
+  // The calls of all the components of this collider's own object, as of
+  // when the object had callsKnownFor_ components: they are only ever
+  // appended, so the answer stands until the count moves. Most contacts are
+  // heard by nobody, and asking each component's type was most of the
+  // dispatch. Small, to fit where the subclasses' fields begin.
+  mutable uint8_t ownCalls_ = kCallNone;
+  mutable uint16_t callsKnownFor_ = 0;  // 0: not known (an object has its collider at least)
 };
 
 class BoxCollider : public Collider {

@@ -60,19 +60,19 @@ void ForRunning(GameObject& o, F&& f) {
     if (c->IsActiveAndEnabled()) f(*c);
 }
 
-bool WantsStay(GameObject& o) {
+bool Wants(GameObject& o, uint8_t calls) {
   for (const auto& c : o.Components())
-    if (c->Type().calls & kCallStay) return true;
+    if (c->Type().calls & calls) return true;
   return false;
 }
 
-// Whether any component that would receive a lasting contact of c listens:
-// its own object's, as the collider remembers it, or those of the object of
-// the rigid body it belongs to when that is another one.
-bool StayHeard(Collider& c) {
-  if (c.OwnObjectHearsStays()) return true;
+// Whether any component that would receive a contact of c has one of the
+// calls: its own object's, as the collider remembers them, or those of the
+// object of the rigid body it belongs to when that is another one.
+bool Heard(Collider& c, uint8_t calls) {
+  if (c.OwnObjectHears(calls)) return true;
   Rigidbody* rb = c.AttachedRigidbody();
-  return rb && &rb->gameObject() != &c.gameObject() && WantsStay(rb->gameObject());
+  return rb && &rb->gameObject() != &c.gameObject() && Wants(rb->gameObject(), calls);
 }
 
 }  // namespace
@@ -261,11 +261,12 @@ void PhysicsSystem::Dispatch() {
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? a : b;
       Collider* other = side == 0 ? b : a;
-      // Most stays are heard by nobody: that is asked first, as the cheaper
-      // question. Neither check has effects, so their order changes nothing.
-      bool stay = e.kind == Kind::TriggerStay || e.kind == Kind::CollisionStay;
-      if (stay && !StayHeard(*self)) continue;
-      bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
+      // Most contacts are heard by nobody (a crowd's units touch and part
+      // every step): that is asked first, as the cheaper question. Neither
+      // check has effects, so their order changes nothing.
+      const bool stay = e.kind == Kind::TriggerStay || e.kind == Kind::CollisionStay;
+      if (!Heard(*self, stay ? kCallStay : kCallContact)) continue;
+      const bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
       if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
       if (e.IsTrigger()) {
         ForReceivers(*self, [&](GameObject& o) {

@@ -112,6 +112,21 @@ TEST_F(PhysicsComponentsTest, AStayListenerAddedDuringAContactHearsItGoOn) {
   EXPECT_GE(stay->stays, 2);
 }
 
+// Starts and ends are only walked for objects with a handler for them; one
+// added while the contact goes on hears it end.
+TEST_F(PhysicsComponentsTest, AnExitListenerAddedDuringAContactHearsItEnd) {
+  EXPECT_NE(ComponentType::Of<TriggerLog>().calls & kCallContact, 0);
+  EXPECT_NE(ComponentType::Of<CollisionLog>().calls & kCallContact, 0);
+  EXPECT_EQ(ComponentType::Of<BoxCollider>().calls & kCallContact, 0);
+  GameObject& machine = Machine({0, 0, 0});
+  Leaf("leaf", {0, 0, 0});
+  Steps(3);
+  auto* log = machine.transform().Child(0)->gameObject().AddComponent<TriggerLog>();
+  machine.transform().SetPosition({0, 0, 5});
+  Steps(3);
+  EXPECT_EQ(log->seen, (std::vector<std::string>{"exit leaf"}));
+}
+
 TEST_F(PhysicsComponentsTest, ALeafEnabledAndMovedBeforeTheStepIsFoundWhereItNowLies) {
   GameObject& leaf = Leaf("leaf", {0, 0, 0});
   Steps(1);
