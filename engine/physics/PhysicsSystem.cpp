@@ -50,12 +50,15 @@ void ForReceivers(Collider& c, F&& f) {
   if (Rigidbody* rb = c.AttachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) f(rb->gameObject());
 }
 
+// f(component) for each running component of o whose type has one of the
+// calls: the others' handlers are empty.
 template <class F>
-void ForRunning(GameObject& o, F&& f) {
+void ForRunning(GameObject& o, uint8_t calls, F&& f) {
   // Copied first: a handler may add or remove components.
   std::vector<Component*>& list = S().receivers;
   list.clear();
-  for (const auto& c : o.Components()) list.push_back(c.get());
+  for (const auto& c : o.Components())
+    if (c->Type().calls & calls) list.push_back(c.get());
   for (Component* c : list)
     if (c->IsActiveAndEnabled()) f(*c);
 }
@@ -265,12 +268,13 @@ void PhysicsSystem::Dispatch() {
       // every step): that is asked first, as the cheaper question. Neither
       // check has effects, so their order changes nothing.
       const bool stay = e.kind == Kind::TriggerStay || e.kind == Kind::CollisionStay;
-      if (!Heard(*self, stay ? kCallStay : kCallContact)) continue;
+      const uint8_t calls = stay ? kCallStay : kCallContact;
+      if (!Heard(*self, calls)) continue;
       const bool exit = e.kind == Kind::TriggerExit || e.kind == Kind::CollisionExit;
       if (!exit && (!self->IsActiveAndEnabled() || !other->IsActiveAndEnabled())) continue;
       if (e.IsTrigger()) {
         ForReceivers(*self, [&](GameObject& o) {
-          ForRunning(o, [&](Component& comp) {
+          ForRunning(o, calls, [&](Component& comp) {
             if (e.kind == Kind::TriggerEnter) comp.OnTriggerEnter(*other);
             else if (e.kind == Kind::TriggerStay) comp.OnTriggerStay(*other);
             else comp.OnTriggerExit(*other);
@@ -294,7 +298,7 @@ void PhysicsSystem::Dispatch() {
       world_.TryVelocity(e.b, vb);
       col.relativeVelocity = side == 0 ? vb - va : va - vb;
       ForReceivers(*self, [&](GameObject& o) {
-        ForRunning(o, [&](Component& comp) {
+        ForRunning(o, calls, [&](Component& comp) {
           if (e.kind == Kind::CollisionEnter) comp.OnCollisionEnter(col);
           else if (e.kind == Kind::CollisionStay) comp.OnCollisionStay(col);
           else comp.OnCollisionExit(col);
