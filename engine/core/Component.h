@@ -36,6 +36,15 @@ enum CallMask : uint8_t {
   kCallContact = 1 << 5,
 };
 
+// Which of the wake-up calls a component type overrides, worked out the same
+// way: most components of a fresh leaf have neither, and a layout wakes
+// thousands of them.
+enum WakeMask : uint8_t {
+  kWakeNone = 0,
+  kWakeAwake = 1 << 0,
+  kWakeOnEnable = 1 << 1,
+};
+
 class Component;
 
 namespace component_detail {
@@ -47,6 +56,7 @@ uint32_t NextTypeIndex();
 struct ComponentType {
   std::string name;
   uint8_t calls = kCallNone;
+  uint8_t wakes = kWakeNone;
   // First-frame calls run in ascending order of this, then in creation order.
   int executionOrder = 0;
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
@@ -152,6 +162,14 @@ constexpr uint8_t CallsOf() {
   return m;
 }
 
+template <class T>
+constexpr uint8_t WakesOf() {
+  uint8_t m = kWakeNone;
+  if constexpr (!std::is_same_v<decltype(&T::Awake), void (Component::*)()>) m |= kWakeAwake;
+  if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) m |= kWakeOnEnable;
+  return m;
+}
+
 std::string TypeNameOf(const std::type_info& info);
 }  // namespace component_detail
 
@@ -162,6 +180,7 @@ ComponentType& ComponentType::Of() {
     ComponentType t;
     t.name = component_detail::TypeNameOf(typeid(T));
     t.calls = component_detail::CallsOf<T>();
+    t.wakes = component_detail::WakesOf<T>();
     if constexpr (std::is_copy_constructible_v<T>)
       t.clone = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));

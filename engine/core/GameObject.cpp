@@ -77,8 +77,10 @@ void GameObject::Activate() {
     if (c->destroyed_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      c->Awake();
-      if (!activeInHierarchy_) return;  // Awake deactivated its own object
+      if (c->Type().wakes & kWakeAwake) {
+        c->Awake();
+        if (!activeInHierarchy_) return;  // Awake deactivated its own object
+      }
     }
     if (c->enabled_ && !c->running_) scene_->OnComponentEnabled(*c);
   }

@@ -375,9 +375,11 @@ void Scene::TakeDrawPoseChanges(std::vector<Handle<GameObject>>& out) {
 
 void Scene::OnComponentEnabled(Component& c) {
   c.running_ = true;
-  c.OnEnable();
-  if (!c.running_) return;  // OnEnable disabled it again
-  uint8_t calls = c.Type().calls;
+  if (c.Type().wakes & kWakeOnEnable) {
+    c.OnEnable();
+    if (!c.running_) return;  // OnEnable disabled it again
+  }
+  const uint8_t calls = c.Type().calls;
   if (!c.started_ && !(calls & kStartWork)) {
     // Nothing to order or call (a leaf's renderer and collider): started at
     // once, so a layout of thousands of fresh leaves queues nothing.

@@ -130,10 +130,13 @@ void PhysicsSystem::Register(Collider& c) {
     if (!exists) {
       // A leaf: a box under no rigid body, made straight into the bulk grid
       // from what a box there keeps. Anything else goes the general way.
-      const physics::ShapeDesc shape = c.Shape();
-      if (shape.type == physics::ShapeType::Box && !c.AttachedRigidbody()) {
+      // A plain box collider's box is read straight from its fields, as its
+      // Shape gives it: the whole shape, returned through memory, stalled
+      // on being read back.
+      if (&c.Type() == &ComponentType::Of<BoxCollider>() && !c.AttachedRigidbody()) {
+        const auto& box = static_cast<const BoxCollider&>(c);
         const Transform& t = c.transform();
-        c.body_ = world_.CreateUnplacedBulk({shape.halfExtents, shape.center, c.isTrigger,
+        c.body_ = world_.CreateUnplacedBulk({box.size * 0.5f, box.center, c.isTrigger,
                                              static_cast<uint32_t>(c.gameObject().Layer()), t.Position(), t.Rotation(),
                                              t.LossyScale(), c.Id().Packed()});
         c.bulkBody_ = true;

@@ -105,6 +105,20 @@ TEST_F(CoreTest, ComponentsWithoutFrameWorkAreNeverVisited) {
   EXPECT_EQ(ComponentType::Of<Recorder>().calls, kCallUpdate | kCallStart);
 }
 
+// Awake and OnEnable are skipped for types without them, so an override a
+// type inherits from a base component must still count as its own.
+TEST_F(CoreTest, WakeUpCallsReachOverridesInheritedFromABaseComponent) {
+  EXPECT_EQ(ComponentType::Of<Quiet>().wakes, kWakeNone);
+  EXPECT_EQ(ComponentType::Of<Early>().wakes, kWakeAwake | kWakeOnEnable);
+  GameObject& o = scene().CreateObject("o");
+  o.SetActive(false);
+  o.AddComponent<Quiet>();
+  o.AddComponent<Early>()->label = "early";
+  calls.clear();
+  o.SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"early.Awake", "early.OnEnable"}));
+}
+
 TEST_F(CoreTest, FirstFrameCallsFollowExecutionOrderThenCreation) {
   scene().CreateObject("late").AddComponent<Recorder>()->label = "late";
   auto* e = scene().CreateObject("early").AddComponent<Early>();
