@@ -37,6 +37,33 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
+bool DynamicsWorld::NeedsIslands() const {
+  if (getNumConstraints() > 0 || m_predictiveManifolds.size() > 0) return true;
+  // An island sleeps only when none of its bodies is awake and moving or
+  // kept awake; with all of them so, none does, however they are joined.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    const btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    const int state = body->getActivationState();
+    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) return true;
+  }
+  return false;
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+  islandsBuilt_ = NeedsIslands();
+  if (islandsBuilt_) {
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+    return;
+  }
+  // What the island pass leaves on a body besides its island: no solver
+  // body yet, and the whole step ahead of it.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    m_nonStaticRigidBodies[i]->setCompanionId(-1);
+    m_nonStaticRigidBodies[i]->setHitFraction(1);
+  }
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   btSimulationIslandManager& islands = *m_islandManager;
   if (getNumConstraints() > 0) {
@@ -47,11 +74,15 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   }
   btDispatcher* dispatcher = getDispatcher();
   m_constraintSolver->prepareSolve(getNumCollisionObjects(), dispatcher->getNumManifolds());
-  // Unsplit, the island pass settles who sleeps without also listing the
-  // manifolds island by island; GatherAwake lists them once.
-  islands.setSplitIslands(false);
-  islands.buildIslands(dispatcher, this);
-  GatherAwake();
+  if (islandsBuilt_) {
+    // Unsplit, the island pass settles who sleeps without also listing the
+    // manifolds island by island; GatherAwake lists them once.
+    islands.setSplitIslands(false);
+    islands.buildIslands(dispatcher, this);
+    GatherAwake();
+  } else {
+    GatherAllAwake();
+  }
   slack_.SetAside(awakeManifolds_, getNumCollisionObjects());
   m_constraintSolver->solveGroup(awakeBodies_.data(), static_cast<int>(awakeBodies_.size()), awakeManifolds_.data(),
                                  static_cast<int>(awakeManifolds_.size()), nullptr, 0, solverInfo, m_debugDrawer,
@@ -86,6 +117,36 @@ void DynamicsWorld::GatherAwake() {
     if (!dispatcher->needsResponse(a, b)) continue;
     const int island = a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
     if (island >= 0 && islandAwake_[island]) awakeManifolds_.push_back(manifold);
+  }
+}
+
+void DynamicsWorld::GatherAllAwake() {
+  awakeBodies_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) awakeBodies_.push_back(m_nonStaticRigidBodies[i]);
+  }
+  awakeManifolds_.clear();
+  btDispatcher* dispatcher = getDispatcher();
+  const bool skipEmpty = getDispatchInfo().m_deterministicOverlappingPairs;
+  const int count = dispatcher->getNumManifolds();
+  for (int m = 0; m < count; ++m) {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+    const int contacts = manifold->getNumContacts();
+    if (contacts == 0 && skipEmpty) continue;
+    btCollisionObject* a = const_cast<btCollisionObject*>(manifold->getBody0());
+    btCollisionObject* b = const_cast<btCollisionObject*>(manifold->getBody1());
+    const bool aSleeps = a->getActivationState() == ISLAND_SLEEPING;
+    const bool bSleeps = b->getActivationState() == ISLAND_SLEEPING;
+    if (aSleeps && bSleeps) continue;
+    // A moving kinematic body wakes what it touches, even with no point in
+    // touch yet, and restarts its count towards sleep.
+    if (a->isKinematicObject() && !aSleeps && a->hasContactResponse()) b->activate();
+    if (b->isKinematicObject() && !bSleeps && b->hasContactResponse()) a->activate();
+    if (contacts == 0 || !dispatcher->needsResponse(a, b)) continue;
+    // Only a contact with a dynamic side has an island, and every one is
+    // awake.
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
+    awakeManifolds_.push_back(manifold);
   }
 }
 

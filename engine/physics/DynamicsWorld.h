@@ -30,6 +30,10 @@ namespace engine::physics {
 //   first. Islands still decide who sleeps. Slack contacts that nothing
 //   else reaches (SlackContacts.h) are left out: the solver would give them
 //   nothing.
+// - Islands decide nothing but who falls asleep. While no dynamic body is
+//   ready to (every one awake and still moving, or kept from sleeping),
+//   no island can, so they are not worked out at all: a crowd on the move
+//   skips the union of every broadphase pair and the sort of its bodies.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -40,6 +44,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
+  void calculateSimulationIslands() override;
 
  private:
   // Refreshes the broadphase bounds of a moving capsule to the bit as
@@ -48,10 +53,17 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   bool UpdateCapsuleBounds(btCollisionObject& object);
   // Whether the body may take a swept contact this step, as Bullet decides.
   bool Sweeps(const btCollisionObject& object) const;
+  // Whether some island could fall asleep this step, or a joint or a swept
+  // contact joins bodies: then the islands are built as Bullet builds them.
+  bool NeedsIslands() const;
   // Fills awakeBodies_ and awakeManifolds_ with what Bullet's island pass
   // would hand the solver, once the islands are built.
   void GatherAwake();
+  // The same without islands, when every dynamic body is awake; first wakes
+  // what a moving kinematic body touches, as the island pass does.
+  void GatherAllAwake();
 
+  bool islandsBuilt_ = false;         // this step's, by calculateSimulationIslands
   std::vector<uint8_t> islandAwake_;  // by island id
   std::vector<btCollisionObject*> awakeBodies_;
   std::vector<btPersistentManifold*> awakeManifolds_;
