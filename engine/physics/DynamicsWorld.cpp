@@ -83,7 +83,7 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   } else {
     GatherAllAwake();
   }
-  slack_.SetAside(awakeManifolds_, getNumCollisionObjects());
+  slack_.Finish(awakeManifolds_);
   m_constraintSolver->solveGroup(awakeBodies_.data(), static_cast<int>(awakeBodies_.size()), awakeManifolds_.data(),
                                  static_cast<int>(awakeManifolds_.size()), nullptr, 0, solverInfo, m_debugDrawer,
                                  dispatcher);
@@ -104,8 +104,9 @@ void DynamicsWorld::GatherAwake() {
   }
   // The manifolds Bullet's island pass keeps: not both sides asleep, both
   // answering contacts, in an island being solved. An empty one would only
-  // cost the solver a visit.
+  // cost the solver a visit, a slack one only if nothing reaches it.
   awakeManifolds_.clear();
+  slack_.Begin(getNumCollisionObjects());
   btDispatcher* dispatcher = getDispatcher();
   const int count = dispatcher->getNumManifolds();
   for (int m = 0; m < count; ++m) {
@@ -116,7 +117,7 @@ void DynamicsWorld::GatherAwake() {
     if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
     if (!dispatcher->needsResponse(a, b)) continue;
     const int island = a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
-    if (island >= 0 && islandAwake_[island]) awakeManifolds_.push_back(manifold);
+    if (island >= 0 && islandAwake_[island] && !slack_.TrySetAside(manifold)) awakeManifolds_.push_back(manifold);
   }
 }
 
@@ -126,6 +127,7 @@ void DynamicsWorld::GatherAllAwake() {
     if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) awakeBodies_.push_back(m_nonStaticRigidBodies[i]);
   }
   awakeManifolds_.clear();
+  slack_.Begin(getNumCollisionObjects());
   btDispatcher* dispatcher = getDispatcher();
   const bool skipEmpty = getDispatchInfo().m_deterministicOverlappingPairs;
   const int count = dispatcher->getNumManifolds();
@@ -146,7 +148,7 @@ void DynamicsWorld::GatherAllAwake() {
     // Only a contact with a dynamic side has an island, and every one is
     // awake.
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
-    awakeManifolds_.push_back(manifold);
+    if (!slack_.TrySetAside(manifold)) awakeManifolds_.push_back(manifold);
   }
 }
 

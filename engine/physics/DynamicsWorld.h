@@ -57,7 +57,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // contact joins bodies: then the islands are built as Bullet builds them.
   bool NeedsIslands() const;
   // Fills awakeBodies_ and awakeManifolds_ with what Bullet's island pass
-  // would hand the solver, once the islands are built.
+  // would hand the solver, once the islands are built, the slack manifolds
+  // set aside in slack_ as they come (its Finish brings in those reached).
   void GatherAwake();
   // The same without islands, when every dynamic body is awake; first wakes
   // what a moving kinematic body touches, as the island pass does.
