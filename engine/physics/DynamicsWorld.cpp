@@ -2,10 +2,29 @@
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
+#include <cstring>
+
 namespace engine::physics {
 
 bool DynamicsWorld::Sweeps(const btCollisionObject& object) const {
   return getDispatchInfo().m_useContinuous && object.getCcdSquareMotionThreshold() != 0;
+}
+
+btScalar DynamicsWorld::DampingFactor::Of(btScalar damping, btScalar timeStep) {
+  if (damping != damping_ || timeStep != timeStep_) {
+    damping_ = damping;
+    timeStep_ = timeStep;
+    factor_ = btPow(btScalar(1) - damping, timeStep);
+  }
+  return factor_;
+}
+
+void DynamicsWorld::Damp(btRigidBody& body, btScalar timeStep) {
+  // As applyDamping does, without Bullet's additional damping, which none
+  // of our bodies asks for. The power is the dear part, and the bodies of a
+  // crowd share their dampings: each is worked out once for a run of them.
+  body.setLinearVelocity(body.getLinearVelocity() * linearDamping_.Of(body.getLinearDamping(), timeStep));
+  body.setAngularVelocity(body.getAngularVelocity() * angularDamping_.Of(body.getAngularDamping(), timeStep));
 }
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
@@ -13,7 +32,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject()) continue;
     // The velocities are integrated in the solver; damping comes first.
-    body->applyDamping(timeStep);
+    Damp(*body, timeStep);
     // A body that never sweeps is heading nowhere the bounds must cover: the
     // pose it moves to is worked out once, after the solver.
     if (Sweeps(*body)) {
@@ -169,18 +188,24 @@ bool DynamicsWorld::UpdateCapsuleBounds(btCollisionObject& object) {
   // The capsule's own bounds, called by name: the same inline code the
   // shape's virtual runs, so the same bits.
   const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-  btVector3 low, high, predictedLow, predictedHigh;
+  btVector3 low, high;
   capsule->btCapsuleShape::getAabb(object.getWorldTransform(), low, high);
-  capsule->btCapsuleShape::getAabb(object.getInterpolationWorldTransform(), predictedLow, predictedHigh);
   // Widened by the contact threshold, and over both the pose and the one the
   // body is heading for, as Bullet does for bodies that may sweep.
   const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   low -= reach;
   high += reach;
-  predictedLow -= reach;
-  predictedHigh += reach;
-  low.setMin(predictedLow);
-  high.setMax(predictedHigh);
+  // A body that never sweeps is heading for the pose it holds: the same
+  // bounds again.
+  const btTransform& heading = object.getInterpolationWorldTransform();
+  if (std::memcmp(&heading, &object.getWorldTransform(), sizeof(btTransform)) != 0) {
+    btVector3 predictedLow, predictedHigh;
+    capsule->btCapsuleShape::getAabb(heading, predictedLow, predictedHigh);
+    predictedLow -= reach;
+    predictedHigh += reach;
+    low.setMin(predictedLow);
+    high.setMax(predictedHigh);
+  }
   if (!((high - low).length2() < btScalar(1e12))) return false;
   m_broadphasePairCache->setAabb(object.getBroadphaseHandle(), low, high, m_dispatcher1);
   return true;

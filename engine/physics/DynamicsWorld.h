@@ -47,6 +47,19 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void calculateSimulationIslands() override;
 
  private:
+  // The factor a velocity keeps over a step of its damping, kept for the
+  // next body with the same damping and step.
+  class DampingFactor {
+   public:
+    btScalar Of(btScalar damping, btScalar timeStep);
+
+   private:
+    btScalar damping_ = -1;  // none yet
+    btScalar timeStep_ = 0;
+    btScalar factor_ = 1;
+  };
+
+  void Damp(btRigidBody& body, btScalar timeStep);
   // Refreshes the broadphase bounds of a moving capsule to the bit as
   // updateSingleAabb does; false, having done nothing, for any other object
   // or when the bounds have run away (Bullet's own path then reports it).
@@ -69,6 +82,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<btCollisionObject*> awakeBodies_;
   std::vector<btPersistentManifold*> awakeManifolds_;
   SlackContacts slack_;
+  DampingFactor linearDamping_;
+  DampingFactor angularDamping_;
 };
 
 }  // namespace engine::physics
