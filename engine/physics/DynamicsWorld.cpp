@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine::physics {
@@ -56,15 +57,50 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
-bool DynamicsWorld::NeedsIslands() const {
+namespace {
+
+// Awake and moving, or kept from sleeping: such a body keeps its island
+// awake.
+bool KeepsAwake(int state) { return state == ACTIVE_TAG || state == DISABLE_DEACTIVATION; }
+
+bool ReadyToSleep(int state) { return state == WANTS_DEACTIVATION || state == ISLAND_SLEEPING; }
+
+}  // namespace
+
+bool DynamicsWorld::NeedsIslands() {
+  loners_.clear();
   if (getNumConstraints() > 0 || m_predictiveManifolds.size() > 0) return true;
-  // An island sleeps only when none of its bodies is awake and moving or
-  // kept awake; with all of them so, none does, however they are joined.
+  // An island sleeps only when none of its bodies keeps it awake; with all
+  // of them so, none does, however they are joined.
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    const btRigidBody* body = m_nonStaticRigidBodies[i];
+    btRigidBody* body = m_nonStaticRigidBodies[i];
     if (body->isStaticOrKinematicObject()) continue;
     const int state = body->getActivationState();
-    if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) return true;
+    if (KeepsAwake(state)) continue;
+    if (!ReadyToSleep(state)) return true;
+    loners_.push_back(body);
+  }
+  if (loners_.empty()) return false;
+  // A body ready to sleep that no pair joins to another dynamic body is an
+  // island of its own, and sleeps whatever the others do (a box come to
+  // rest away from a crowd). Any other is left to Bullet's islands. The
+  // pairs are told by their proxies, so that only a loner's pairs reach
+  // for a body.
+  lonerProxies_.clear();
+  for (const btRigidBody* loner : loners_) lonerProxies_.push_back(loner->getBroadphaseHandle());
+  std::sort(lonerProxies_.begin(), lonerProxies_.end());
+  const auto isLoner = [this](const btBroadphaseProxy* proxy) {
+    return std::binary_search(lonerProxies_.begin(), lonerProxies_.end(), proxy);
+  };
+  btOverlappingPairCache* pairs = getPairCache();
+  const btBroadphasePair* pair = pairs->getOverlappingPairArrayPtr();
+  for (int i = 0; i < pairs->getNumOverlappingPairs(); ++i) {
+    const bool first = isLoner(pair[i].m_pProxy0);
+    const bool second = isLoner(pair[i].m_pProxy1);
+    if (!first && !second) continue;
+    if (first && second) return true;  // an island of two
+    const btBroadphaseProxy* other = first ? pair[i].m_pProxy1 : pair[i].m_pProxy0;
+    if (!static_cast<const btCollisionObject*>(other->m_clientObject)->isStaticOrKinematicObject()) return true;
   }
   return false;
 }
@@ -140,33 +176,47 @@ void DynamicsWorld::GatherAwake() {
   }
 }
 
+void DynamicsWorld::WakeTouched(btPersistentManifold& manifold) const {
+  if (manifold.getNumContacts() == 0 && getDispatchInfo().m_deterministicOverlappingPairs) return;
+  btCollisionObject* a = const_cast<btCollisionObject*>(manifold.getBody0());
+  btCollisionObject* b = const_cast<btCollisionObject*>(manifold.getBody1());
+  const bool aSleeps = a->getActivationState() == ISLAND_SLEEPING;
+  const bool bSleeps = b->getActivationState() == ISLAND_SLEEPING;
+  if (aSleeps && bSleeps) return;
+  // Even with no point in touch yet, and it restarts the count towards sleep.
+  if (a->isKinematicObject() && !aSleeps && a->hasContactResponse()) b->activate();
+  if (b->isKinematicObject() && !bSleeps && b->hasContactResponse()) a->activate();
+}
+
 void DynamicsWorld::GatherAllAwake() {
+  btDispatcher* dispatcher = getDispatcher();
+  const int count = dispatcher->getNumManifolds();
+  // The loners sleep, as their islands would, before anything wakes them:
+  // then every wake comes first, so that a woken loner's contacts are kept.
+  for (btRigidBody* loner : loners_) loner->setActivationState(ISLAND_SLEEPING);
+  const bool wakeFirst = !loners_.empty();
+  if (wakeFirst) {
+    for (int m = 0; m < count; ++m) WakeTouched(*dispatcher->getManifoldByIndexInternal(m));
+  }
   awakeBodies_.clear();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) awakeBodies_.push_back(m_nonStaticRigidBodies[i]);
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (!body->isStaticOrKinematicObject() && body->isActive()) awakeBodies_.push_back(body);
   }
   awakeManifolds_.clear();
   slack_.Begin(getNumCollisionObjects());
-  btDispatcher* dispatcher = getDispatcher();
-  const bool skipEmpty = getDispatchInfo().m_deterministicOverlappingPairs;
-  const int count = dispatcher->getNumManifolds();
   for (int m = 0; m < count; ++m) {
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-    const int contacts = manifold->getNumContacts();
-    if (contacts == 0 && skipEmpty) continue;
-    btCollisionObject* a = const_cast<btCollisionObject*>(manifold->getBody0());
-    btCollisionObject* b = const_cast<btCollisionObject*>(manifold->getBody1());
-    const bool aSleeps = a->getActivationState() == ISLAND_SLEEPING;
-    const bool bSleeps = b->getActivationState() == ISLAND_SLEEPING;
-    if (aSleeps && bSleeps) continue;
-    // A moving kinematic body wakes what it touches, even with no point in
-    // touch yet, and restarts its count towards sleep.
-    if (a->isKinematicObject() && !aSleeps && a->hasContactResponse()) b->activate();
-    if (b->isKinematicObject() && !bSleeps && b->hasContactResponse()) a->activate();
-    if (contacts == 0 || !dispatcher->needsResponse(a, b)) continue;
-    // Only a contact with a dynamic side has an island, and every one is
-    // awake.
-    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
+    if (!wakeFirst) WakeTouched(*manifold);
+    if (manifold->getNumContacts() == 0) continue;
+    const btCollisionObject* a = manifold->getBody0();
+    const btCollisionObject* b = manifold->getBody1();
+    if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+    if (!dispatcher->needsResponse(a, b)) continue;
+    // Only a contact with a dynamic side has an island; it is solved with
+    // that side's, awake unless it is a loner left asleep.
+    const btCollisionObject* own = a->isStaticOrKinematicObject() ? b : a;
+    if (own->isStaticOrKinematicObject() || !own->isActive()) continue;
     if (!slack_.TrySetAside(manifold)) awakeManifolds_.push_back(manifold);
   }
 }

@@ -34,6 +34,9 @@ namespace engine::physics {
 //   ready to (every one awake and still moving, or kept from sleeping),
 //   no island can, so they are not worked out at all: a crowd on the move
 //   skips the union of every broadphase pair and the sort of its bodies.
+//   Bodies ready to sleep that no pair joins to another dynamic body (a
+//   box at rest on the ground) are islands of their own and sleep without
+//   them too.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -66,19 +69,26 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   bool UpdateCapsuleBounds(btCollisionObject& object);
   // Whether the body may take a swept contact this step, as Bullet decides.
   bool Sweeps(const btCollisionObject& object) const;
-  // Whether some island could fall asleep this step, or a joint or a swept
-  // contact joins bodies: then the islands are built as Bullet builds them.
-  bool NeedsIslands() const;
+  // Whether the islands must be built as Bullet builds them this step: a
+  // joint or a swept contact joins bodies, or a body ready to sleep is
+  // joined to another dynamic one. Lists the loners otherwise.
+  bool NeedsIslands();
   // Fills awakeBodies_ and awakeManifolds_ with what Bullet's island pass
   // would hand the solver, once the islands are built, the slack manifolds
   // set aside in slack_ as they come (its Finish brings in those reached).
   void GatherAwake();
-  // The same without islands, when every dynamic body is awake; first wakes
-  // what a moving kinematic body touches, as the island pass does.
+  // The same without islands: the loners fall asleep, what a moving
+  // kinematic body touches wakes, as in the island pass, and every other
+  // dynamic body is awake.
   void GatherAllAwake();
+  // Wakes the other side of a manifold whose one side is a moving kinematic
+  // body that answers contacts.
+  void WakeTouched(btPersistentManifold& manifold) const;
 
-  bool islandsBuilt_ = false;         // this step's, by calculateSimulationIslands
-  std::vector<uint8_t> islandAwake_;  // by island id
+  bool islandsBuilt_ = false;                           // this step's, by calculateSimulationIslands
+  std::vector<btRigidBody*> loners_;                    // ready to sleep, islands of their own
+  std::vector<const btBroadphaseProxy*> lonerProxies_;  // theirs, sorted
+  std::vector<uint8_t> islandAwake_;                    // by island id
   std::vector<btCollisionObject*> awakeBodies_;
   std::vector<btPersistentManifold*> awakeManifolds_;
   SlackContacts slack_;

@@ -78,25 +78,36 @@ namespace physics_test {
 namespace {
 
 // Crates that come to rest and fall asleep, the trimmed world working out
-// islands only once one of them is ready to. One crate floats under a
-// kinematic lid that keeps waking it, one stands under a kinematic trigger
-// that does not. Each crate is an island of one contact, so Bullet solving
-// island by island hands the solver the same rows in the same order.
+// islands only for a crate ready to sleep that touches another: a lone one
+// is an island of its own. Two crates float, one under a kinematic lid that
+// keeps waking it; one stands under a kinematic trigger that does not. Each
+// crate has one contact with the ground or a lid, so Bullet solving island
+// by island hands the solver the same rows in the same order.
 class Sleepers {
  public:
-  explicit Sleepers(bool trimmed) : bare_(trimmed) {
+  // `crowded` adds two crates side by side and one floating beside the
+  // lid's crate, ready to sleep but joined to it.
+  Sleepers(bool trimmed, bool crowded) : bare_(trimmed) {
     bare_.World().setGravity(btVector3(0, -9.81f, 0));
     bare_.Add(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0, {0, -0.5f, 0});
-    Crate({-4, 0.52f, 0}, true);
+    Crate({-4, 2, 0}, false);
     Crate({0, 2, 0}, false);
     Crate({4, 0.52f, 0}, true);
     Lid({0, 2.55f, 0}, false);
     Lid({4, 1.02f, 0}, true);
+    paddle_ = Lid({-4, 5, 0}, false);
+    if (crowded) {
+      Crate({8, 0.52f, 0}, true);
+      Crate({9.02f, 0.52f, 0}, true);
+      Crate({1.03f, 0.98f, 0}, false);
+    }
   }
 
   void Steps(int count) {
     for (int i = 0; i < count; ++i) bare_.World().stepSimulation(kStep, 0, kStep);
   }
+  // The kinematic paddle laid onto the lone crate.
+  void LowerPaddle() { paddle_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-4, 2.56f, 0))); }
   void Push(size_t crate) {
     bare_.Body(crate).activate();
     bare_.Body(crate).setLinearVelocity(btVector3(1, 0, 0));
@@ -114,7 +125,7 @@ class Sleepers {
     }
     bare_.Join(crate);
   }
-  void Lid(const btVector3& at, bool trigger) {
+  btRigidBody* Lid(const btVector3& at, bool trigger) {
     btRigidBody* lid = bare_.Make(std::make_unique<btBoxShape>(btVector3(0.6f, 0.05f, 0.6f)), 0,
                                   btTransform(btQuaternion::getIdentity(), at));
     int flags =
@@ -122,10 +133,11 @@ class Sleepers {
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     lid->setCollisionFlags(flags);
     lid->setActivationState(DISABLE_DEACTIVATION);
-    bare_.Join(lid);
+    return bare_.Join(lid);
   }
 
   BareBulletWorld bare_;
+  btRigidBody* paddle_ = nullptr;
 };
 
 bool SameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
@@ -145,23 +157,37 @@ void ExpectSame(const Sleepers& bullet, const Sleepers& trimmed, int step) {
 }
 
 TEST(DynamicsWorldSolve, SleepsAndWakesAsBulletDoesWithoutIslandsWhileAllMove) {
-  Sleepers bullet(false);
-  Sleepers trimmed(true);
-  // Settling and two seconds at rest; then a sleeper pushed awake.
-  int step = 0;
-  const auto stepBoth = [&](int until) {
-    for (; step < until; ++step) {
-      bullet.Steps(1);
-      trimmed.Steps(1);
-      ExpectSame(bullet, trimmed, step);
+  for (const bool crowded : {false, true}) {
+    SCOPED_TRACE(crowded ? "crowded" : "lone crates");
+    Sleepers bullet(false, crowded);
+    Sleepers trimmed(true, crowded);
+    // Settling and two seconds at rest; then a kinematic paddle onto a
+    // sleeper, and another pushed awake.
+    int step = 0;
+    const auto stepBoth = [&](int until) {
+      for (; step < until; ++step) {
+        bullet.Steps(1);
+        trimmed.Steps(1);
+        ExpectSame(bullet, trimmed, step);
+      }
+    };
+    stepBoth(160);
+    const BareBulletWorld& world = trimmed.Bare();
+    EXPECT_EQ(world.Body(1).getActivationState(), ISLAND_SLEEPING) << "the lone crate should sleep";
+    EXPECT_NE(world.Body(2).getActivationState(), ISLAND_SLEEPING) << "the lid keeps its crate awake";
+    EXPECT_EQ(world.Body(3).getActivationState(), ISLAND_SLEEPING) << "the trigger keeps nothing awake";
+    if (crowded) {
+      EXPECT_EQ(world.Body(8).getActivationState(), ISLAND_SLEEPING) << "the pair should sleep together";
+      EXPECT_EQ(world.Body(9).getActivationState(), WANTS_DEACTIVATION) << "its awake neighbour keeps it up";
     }
-  };
-  stepBoth(160);
-  EXPECT_EQ(trimmed.Bare().Body(1).getActivationState(), ISLAND_SLEEPING) << "the lone crate should sleep";
-  EXPECT_NE(trimmed.Bare().Body(2).getActivationState(), ISLAND_SLEEPING) << "the lid keeps its crate awake";
-  bullet.Push(1);
-  trimmed.Push(1);
-  stepBoth(260);
+    bullet.LowerPaddle();
+    trimmed.LowerPaddle();
+    stepBoth(180);
+    EXPECT_NE(world.Body(1).getActivationState(), ISLAND_SLEEPING) << "the paddle wakes the lone crate";
+    bullet.Push(3);
+    trimmed.Push(3);
+    stepBoth(300);
+  }
 }
 
 }  // namespace
