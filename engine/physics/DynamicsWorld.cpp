@@ -85,7 +85,10 @@ bool DynamicsWorld::NeedsIslands() {
   // island of its own, and sleeps whatever the others do (a box come to
   // rest away from a crowd). Any other is left to Bullet's islands. The
   // pairs are told by their proxies, so that only a loner's pairs reach
-  // for a body.
+  // for a body; past a few loners, Bullet's union of the pairs is cheaper
+  // than looking each pair's proxies up among them.
+  constexpr size_t kMostLoners = 8;
+  if (loners_.size() > kMostLoners) return true;
   lonerProxies_.clear();
   for (const btRigidBody* loner : loners_) lonerProxies_.push_back(loner->getBroadphaseHandle());
   std::sort(lonerProxies_.begin(), lonerProxies_.end());
