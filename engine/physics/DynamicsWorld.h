@@ -37,6 +37,9 @@ namespace engine::physics {
 //   Bodies ready to sleep that no pair joins to another dynamic body (a
 //   box at rest on the ground) are islands of their own and sleep without
 //   them too.
+// - Damping's factor is worked out once for a run of bodies that share it.
+//   Bullet's additional damping is not applied: none of our bodies asks for
+//   it (PhysicsWorld never sets it).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
