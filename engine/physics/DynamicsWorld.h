@@ -30,6 +30,16 @@ namespace engine::physics {
 //   first. Islands still decide who sleeps. Slack contacts that nothing
 //   else reaches (SlackContacts.h) are left out: the solver would give them
 //   nothing.
+// - Islands decide nothing but who falls asleep. While no dynamic body is
+//   ready to (every one awake and still moving, or kept from sleeping),
+//   no island can, so they are not worked out at all: a crowd on the move
+//   skips the union of every broadphase pair and the sort of its bodies.
+//   Bodies ready to sleep that no pair joins to another dynamic body (a
+//   box at rest on the ground) are islands of their own and sleep without
+//   them too.
+// - Damping's factor is worked out once for a run of bodies that share it.
+//   Bullet's additional damping is not applied: none of our bodies asks for
+//   it (PhysicsWorld never sets it).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -40,22 +50,53 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
+  void calculateSimulationIslands() override;
 
  private:
+  // The factor a velocity keeps over a step of its damping, kept for the
+  // next body with the same damping and step.
+  class DampingFactor {
+   public:
+    btScalar Of(btScalar damping, btScalar timeStep);
+
+   private:
+    btScalar damping_ = -1;  // none yet
+    btScalar timeStep_ = 0;
+    btScalar factor_ = 1;
+  };
+
+  void Damp(btRigidBody& body, btScalar timeStep);
   // Refreshes the broadphase bounds of a moving capsule to the bit as
   // updateSingleAabb does; false, having done nothing, for any other object
   // or when the bounds have run away (Bullet's own path then reports it).
   bool UpdateCapsuleBounds(btCollisionObject& object);
   // Whether the body may take a swept contact this step, as Bullet decides.
   bool Sweeps(const btCollisionObject& object) const;
+  // Whether the islands must be built as Bullet builds them this step: a
+  // joint or a swept contact joins bodies, or a body ready to sleep is
+  // joined to another dynamic one. Lists the loners otherwise.
+  bool NeedsIslands();
   // Fills awakeBodies_ and awakeManifolds_ with what Bullet's island pass
-  // would hand the solver, once the islands are built.
+  // would hand the solver, once the islands are built, the slack manifolds
+  // set aside in slack_ as they come (its Finish brings in those reached).
   void GatherAwake();
+  // The same without islands: the loners fall asleep, what a moving
+  // kinematic body touches wakes, as in the island pass, and every other
+  // dynamic body is awake.
+  void GatherAllAwake();
+  // Wakes the other side of a manifold whose one side is a moving kinematic
+  // body that answers contacts.
+  void WakeTouched(btPersistentManifold& manifold) const;
 
-  std::vector<uint8_t> islandAwake_;  // by island id
+  bool islandsBuilt_ = false;                           // this step's, by calculateSimulationIslands
+  std::vector<btRigidBody*> loners_;                    // ready to sleep, islands of their own
+  std::vector<const btBroadphaseProxy*> lonerProxies_;  // theirs, sorted
+  std::vector<uint8_t> islandAwake_;                    // by island id
   std::vector<btCollisionObject*> awakeBodies_;
   std::vector<btPersistentManifold*> awakeManifolds_;
   SlackContacts slack_;
+  DampingFactor linearDamping_;
+  DampingFactor angularDamping_;
 };
 
 }  // namespace engine::physics

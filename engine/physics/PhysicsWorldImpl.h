@@ -15,6 +15,7 @@
 #include "engine/physics/BulkBoxGrid.h"
 #include "engine/physics/CapsuleCollisionAlgorithm.h"
 #include "engine/physics/CastGrid.h"
+#include "engine/physics/ContactSolver.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -121,7 +122,7 @@ struct PhysicsWorld::Impl {
   CapsuleCollisionAlgorithm::CreateFunc capsulePairs;
   btCollisionDispatcher dispatcher;
   SweepBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ContactSolver solver;
   DynamicsWorld dynamics;
   // The world as the rest of the module reads it: Bullet's own type.
   btDiscreteDynamicsWorld& world = dynamics;

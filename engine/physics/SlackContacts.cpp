@@ -47,53 +47,60 @@ bool Slack(const btPersistentManifold& manifold) {
   return true;
 }
 
-// Only a body with mass takes an impulse.
-bool Moves(const btCollisionObject* object) {
+// The world array index of a body that takes impulses (one with mass), or
+// -1.
+int MovingIndex(const btCollisionObject* object) {
   const btRigidBody* body = btRigidBody::upcast(object);
-  return body && body->getInvMass() != 0;
+  return body && body->getInvMass() != 0 ? body->getWorldArrayIndex() : -1;
 }
 
 }  // namespace
 
-void SlackContacts::Reach(const btPersistentManifold& manifold) {
-  if (Moves(manifold.getBody0())) reached_[manifold.getBody0()->getWorldArrayIndex()] = 1;
-  if (Moves(manifold.getBody1())) reached_[manifold.getBody1()->getWorldArrayIndex()] = 1;
-}
-
-bool SlackContacts::Reached(const btPersistentManifold& manifold) const {
-  return (Moves(manifold.getBody0()) && reached_[manifold.getBody0()->getWorldArrayIndex()]) ||
-         (Moves(manifold.getBody1()) && reached_[manifold.getBody1()->getWorldArrayIndex()]);
-}
-
-void SlackContacts::SetAside(std::vector<btPersistentManifold*>& manifolds, int objectCount) {
+void SlackContacts::Begin(int objectCount) {
   reached_.assign(static_cast<size_t>(objectCount), 0);
   aside_.clear();
-  size_t kept = 0;
-  for (btPersistentManifold* manifold : manifolds) {
-    if (Slack(*manifold)) {
-      aside_.push_back(manifold);
-    } else {
-      manifolds[kept++] = manifold;
-      Reach(*manifold);
-    }
+}
+
+bool SlackContacts::TrySetAside(btPersistentManifold* manifold) {
+  const int body0 = MovingIndex(manifold->getBody0());
+  const int body1 = MovingIndex(manifold->getBody1());
+  if (Slack(*manifold)) {
+    aside_.push_back({manifold, body0, body1});
+    return true;
   }
-  manifolds.resize(kept);
+  Reach(body0);
+  Reach(body1);
+  return false;
+}
+
+void SlackContacts::Finish(std::vector<btPersistentManifold*>& manifolds) {
   // A slack manifold on a body the solve moves goes in, and moves the body
   // on its far side: repeat until none is reached.
   for (bool grew = true; grew;) {
     grew = false;
     size_t stays = 0;
-    for (btPersistentManifold* manifold : aside_) {
-      if (Reached(*manifold)) {
-        manifolds.push_back(manifold);
-        Reach(*manifold);
+    for (const Aside& aside : aside_) {
+      if (Reached(aside.body0) || Reached(aside.body1)) {
+        manifolds.push_back(aside.manifold);
+        Reach(aside.body0);
+        Reach(aside.body1);
         grew = true;
       } else {
-        aside_[stays++] = manifold;
+        aside_[stays++] = aside;
       }
     }
     aside_.resize(stays);
   }
+}
+
+void SlackContacts::SetAside(std::vector<btPersistentManifold*>& manifolds, int objectCount) {
+  Begin(objectCount);
+  size_t kept = 0;
+  for (btPersistentManifold* manifold : manifolds) {
+    if (!TrySetAside(manifold)) manifolds[kept++] = manifold;
+  }
+  manifolds.resize(kept);
+  Finish(manifolds);
 }
 
 }  // namespace engine::physics

@@ -30,11 +30,29 @@ class SlackContacts {
   void SetAside(std::vector<btPersistentManifold*>& manifolds, int objectCount);
   size_t SetAsideCount() const { return aside_.size(); }
 
- private:
-  void Reach(const btPersistentManifold& manifold);
-  bool Reached(const btPersistentManifold& manifold) const;
+  // SetAside in pieces, for a caller that lists the manifolds itself: Begin,
+  // then TrySetAside for each manifold in order, appending to the solve's
+  // list those it keeps (false), then Finish on that list.
+  void Begin(int objectCount);
+  bool TrySetAside(btPersistentManifold* manifold);
+  void Finish(std::vector<btPersistentManifold*>& manifolds);
 
-  std::vector<btPersistentManifold*> aside_;
+ private:
+  // A set-aside manifold and the world array indices of its bodies that
+  // take impulses (-1 for one that does not): what the rounds of Finish
+  // read, without going back to the bodies.
+  struct Aside {
+    btPersistentManifold* manifold;
+    int body0;
+    int body1;
+  };
+
+  void Reach(int body) {
+    if (body >= 0) reached_[static_cast<size_t>(body)] = 1;
+  }
+  bool Reached(int body) const { return body >= 0 && reached_[static_cast<size_t>(body)]; }
+
+  std::vector<Aside> aside_;
   std::vector<uint8_t> reached_;  // by world array index
 };
 
