@@ -17,6 +17,7 @@
 #include "engine/physics/CastGrid.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/PairDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
 #include "engine/physics/SweepBroadphase.h"
@@ -94,7 +95,7 @@ struct BodySlot {
   float mass = 1.0f;
   uint64_t userData = 0;
   int32_t bulkIndex = -1;
-  int32_t probeIndex = -1;  // position in Impl::probes while enabled and moving
+  int32_t probeIndex = -1;             // position in Impl::probes while enabled and moving
   std::unique_ptr<BulletBody> bullet;  // null for BulkStatic
   // bullet's object when it is a rigid body, kept at hand: the accessors
   // steering calls every step per unit reach the body in one hop instead of
@@ -107,8 +108,7 @@ struct BodySlot {
 };
 
 // Builds the Bullet shape of a collider (and the triangle mesh it reads).
-std::unique_ptr<btCollisionShape> BuildCollisionShape(const ScaledShape& shape,
-                                                      btTriangleMesh* mesh);
+std::unique_ptr<btCollisionShape> BuildCollisionShape(const ScaledShape& shape, btTriangleMesh* mesh);
 // Returns null, after logging, when the data holds no usable triangle.
 std::unique_ptr<btTriangleMesh> BuildTriangleMesh(const ShapeDesc& desc);
 
@@ -119,7 +119,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   // Declared before the dispatcher, which keeps a pointer to it.
   CapsuleCollisionAlgorithm::CreateFunc capsulePairs;
-  btCollisionDispatcher dispatcher;
+  PairDispatcher dispatcher;
   SweepBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld dynamics;
@@ -134,9 +134,9 @@ struct PhysicsWorld::Impl {
   size_t bodyCount = 0;
   // Mutable so that a box made unplaced can be placed when first read.
   mutable BulkBoxGrid bulk;
-  std::vector<BulkPart> bulkParts;  // by grid index
+  std::vector<BulkPart> bulkParts;    // by grid index
   std::vector<BulkShape> bulkShapes;  // by grid index
-  std::vector<uint32_t> probes;  // enabled kinematic and dynamic bodies
+  std::vector<uint32_t> probes;       // enabled kinematic and dynamic bodies
   std::vector<BodyId> pendingMoves;
   ContactTracker tracker;
   std::vector<ContactEvent> events;
@@ -170,12 +170,9 @@ struct PhysicsWorld::Impl {
   void RemoveProbe(BodySlot& s);
   void ApplyGravityFlag(BodySlot& s);
   // The body's entry in the casts' grids is out of date.
-  void CastsStale(const BodySlot& s) {
-    (s.kind == BodyKind::Static ? castStaticsStale : castMoversStale) = true;
-  }
+  void CastsStale(const BodySlot& s) { (s.kind == BodyKind::Static ? castStaticsStale : castMoversStale) = true; }
 
-  btTransform ColliderTransform(const BodySlot& s, const glm::vec3& position,
-                                const glm::quat& rotation) const;
+  btTransform ColliderTransform(const BodySlot& s, const glm::vec3& position, const glm::quat& rotation) const;
   Pose PoseOf(const BodySlot& s) const;
   WorldShape WorldShapeOf(const BodySlot& s) const;
   OrientedBox BulkBoxOf(const BodySlot& s) const;
@@ -240,8 +237,7 @@ struct PhysicsWorld::Impl {
 
   // Sorted, unique slot indices to handles, without the filter's ignored body.
   void ToIds(std::vector<int>& indices, const QueryFilter& filter, std::vector<BodyId>& out) const;
-  RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
-                 float distance) const;
+  RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal, float distance) const;
 };
 
 }  // namespace engine::physics
