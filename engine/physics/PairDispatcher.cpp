@@ -3,6 +3,8 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <typeinfo>
 
 #include "engine/physics/CapsuleCollisionAlgorithm.h"
@@ -14,6 +16,13 @@ namespace {
 bool BothCollide(const btCollisionObject& a, const btCollisionObject& b) {
   if (!a.isActive() && !b.isActive()) return false;
   return a.checkCollideWith(&b) && b.checkCollideWith(&a);
+}
+
+// The lines of a body a capsule pair reads: the transform, then the shape,
+// flags and activation state, then the collide-with check.
+void PrefetchBody(const btBroadphaseProxy* proxy) {
+  const auto* bytes = static_cast<const char*>(proxy->m_clientObject);
+  for (const size_t offset : {size_t{0}, size_t{64}, size_t{192}, size_t{320}}) __builtin_prefetch(bytes + offset);
 }
 
 }  // namespace
@@ -28,7 +37,24 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
     return;
   }
   btBroadphasePairArray& pairs = pairCache->getOverlappingPairArray();
-  for (int i = 0; i < pairs.size(); ++i) {
+  const int count = pairs.size();
+  // Each pair reaches its proxies, then through them its bodies, and its
+  // algorithm, all spread over memory, for little work on them: fetched
+  // some pairs ahead, the waits overlap.
+  constexpr int kAhead = 4;
+  for (int i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) {
+      const btBroadphasePair& later = pairs[i + 2 * kAhead];
+      __builtin_prefetch(later.m_pProxy0);
+      __builtin_prefetch(later.m_pProxy1);
+      __builtin_prefetch(later.m_algorithm);
+    }
+    if (i + kAhead < count) {
+      const btBroadphasePair& next = pairs[i + kAhead];
+      PrefetchBody(next.m_pProxy0);
+      PrefetchBody(next.m_pProxy1);
+      if (next.m_algorithm) __builtin_prefetch(reinterpret_cast<const char*>(next.m_algorithm) + 64);
+    }
     btBroadphasePair& pair = pairs[i];
     btCollisionAlgorithm* algorithm = pair.m_algorithm;
     // A pair meets its algorithm in the near callback, at its first pass.
