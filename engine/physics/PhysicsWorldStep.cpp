@@ -80,11 +80,24 @@ bool HoldsTouch(const btPersistentManifold& manifold) {
   return false;
 }
 
+// What HoldsTouch reads of a manifold: the first point's distance (its
+// place is there with no point in it), and the count and bodies behind the
+// points.
+void PrefetchHeadAndFirstPoint(const btPersistentManifold& manifold) {
+  const btManifoldPoint& first = manifold.getContactPoint(0);
+  __builtin_prefetch(&first.m_distance1);
+  __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 40);
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::GatherManifolds() {
   const int count = dispatcher.getNumManifolds();
+  // The manifolds lie spread over memory and each is read little: fetched
+  // some ahead, the waits overlap.
+  constexpr int kAhead = 4;
   for (int m = 0; m < count; ++m) {
+    if (m + kAhead < count) PrefetchHeadAndFirstPoint(*dispatcher.getManifoldByIndexInternal(m + kAhead));
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
     // Most manifolds of a crowd hold no touch: they cost neither a touch
     // made up nor a look at their bodies.
