@@ -94,8 +94,19 @@ void CapsuleCollisionAlgorithm::processCollision(const btCollisionObjectWrapper*
 void CapsuleCollisionAlgorithm::Collide(const btCollisionObject* body0, const btCollisionObject* body1) {
   const btCollisionShape* shape0 = body0->getCollisionShape();
   const btCollisionShape* shape1 = body1->getCollisionShape();
-  const ShapeContact contact =
-      ContactOf(body0->getWorldTransform(), Read(side0_, shape0), body1->getWorldTransform(), Read(side1_, shape1));
+  const Side& side0 = Read(side0_, shape0);
+  const Side& side1 = Read(side1_, shape1);
+  ShapeContact contact;
+  if (side0.box || side1.box) {
+    contact = ContactOf(body0->getWorldTransform(), side0, body1->getWorldTransform(), side1);
+  } else {
+    const Core a = CoreOf(body0->getWorldTransform(), side0);
+    const Core b = CoreOf(body1->getWorldTransform(), side1);
+    // With no point to refresh, a pair surely out of reach has nothing to
+    // do: the exact contact would find it so too.
+    if (!mayHoldPoints_ && SurelyApart(a.segment, a.radius, b.segment, b.radius, breakingThreshold_)) return;
+    contact = CapsuleCapsuleContact(a.segment, a.radius, b.segment, b.radius);
+  }
   if (!WantsManifold(contact)) return;
   // Made only for the pairs that keep a point, as Bullet's near callback
   // makes them for every pair.
