@@ -181,7 +181,10 @@ struct PhysicsWorld::Impl {
   void GatherContacts();
   void GatherManifolds();
   void GatherBulkTouches();
-  void AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals);
+  // A touch of slots i and j, without points yet. The touch keeps the lower
+  // slot as a: `swapped` says whether that is j, so that the points' normals
+  // (from j toward i) must be turned.
+  Touch& AddTouch(uint32_t i, uint32_t j, bool& swapped);
 
   bool AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const;
   bool Accepts(const CastEntry& entry, const QueryFilter& filter) const;
