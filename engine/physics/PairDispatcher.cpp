@@ -25,6 +25,13 @@ void PrefetchBody(const btBroadphaseProxy* proxy) {
   for (const size_t offset : {size_t{0}, size_t{64}, size_t{192}, size_t{320}}) __builtin_prefetch(bytes + offset);
 }
 
+// The type's one description, compared by address: comparing descriptions
+// by value may compare their names, letter by letter, for every other pair.
+// Were there two copies of it, a capsule pair would only go the slow way.
+bool IsCapsulePair(const btCollisionAlgorithm* algorithm) {
+  return algorithm && &typeid(*algorithm) == &typeid(CapsuleCollisionAlgorithm);
+}
+
 }  // namespace
 
 void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
@@ -58,7 +65,7 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
     btBroadphasePair& pair = pairs[i];
     btCollisionAlgorithm* algorithm = pair.m_algorithm;
     // A pair meets its algorithm in the near callback, at its first pass.
-    if (!algorithm || typeid(*algorithm) != typeid(CapsuleCollisionAlgorithm)) {
+    if (!IsCapsulePair(algorithm)) {
       defaultNearCallback(pair, *this, dispatchInfo);
       continue;
     }
