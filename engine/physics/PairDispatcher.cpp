@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <cassert>
 #include <cstddef>
 #include <initializer_list>
 #include <typeinfo>
@@ -18,11 +19,12 @@ bool BothCollide(const btCollisionObject& a, const btCollisionObject& b) {
   return a.checkCollideWith(&b) && b.checkCollideWith(&a);
 }
 
-// The lines of a body a capsule pair reads: the transform, then the shape,
-// flags and activation state, then the collide-with check.
+// The lines of Bullet's collision object a pair reads: the transform (the
+// first two), the shape, flags and activation state (the fourth), and the
+// collide-with check (the fifth).
 void PrefetchBody(const btBroadphaseProxy* proxy) {
   const auto* bytes = static_cast<const char*>(proxy->m_clientObject);
-  for (const size_t offset : {size_t{0}, size_t{64}, size_t{192}, size_t{320}}) __builtin_prefetch(bytes + offset);
+  for (const size_t line : {0, 1, 3, 4}) __builtin_prefetch(bytes + 64 * line);
 }
 
 // The type's one description, compared by address: comparing descriptions
@@ -74,6 +76,7 @@ void PairDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
     if (!BothCollide(*body0, *body1)) continue;
     static_cast<CapsuleCollisionAlgorithm*>(algorithm)->Collide(body0, body1);
   }
+  assert(pairs.size() == count && "a near phase must not add or remove broadphase pairs");
 }
 
 }  // namespace engine::physics
