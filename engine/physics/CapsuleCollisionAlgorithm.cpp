@@ -25,8 +25,7 @@ struct Core {
   float radius = 0.0f;
 };
 
-Core CoreOf(const btCollisionObjectWrapper* w, const Side& side) {
-  const btTransform& t = w->getWorldTransform();
+Core CoreOf(const btTransform& t, const Side& side) {
   if (side.sphere) {
     const glm::vec3 centre = ToGlm(t.getOrigin());
     return {{centre, centre}, side.radius};
@@ -35,8 +34,7 @@ Core CoreOf(const btCollisionObjectWrapper* w, const Side& side) {
   return {{ToGlm(t.getOrigin() - half), ToGlm(t.getOrigin() + half)}, side.radius};
 }
 
-OrientedBox BoxOf(const btCollisionObjectWrapper* w, const Side& side) {
-  const btTransform& t = w->getWorldTransform();
+OrientedBox BoxOf(const btTransform& t, const Side& side) {
   const btMatrix3x3& basis = t.getBasis();
   OrientedBox box;
   box.center = ToGlm(t.getOrigin());
@@ -48,8 +46,7 @@ OrientedBox BoxOf(const btCollisionObjectWrapper* w, const Side& side) {
 }
 
 // The contact with body1 as B, whatever order the pair came in.
-ShapeContact ContactOf(const btCollisionObjectWrapper* body0, const Side& side0, const btCollisionObjectWrapper* body1,
-                       const Side& side1) {
+ShapeContact ContactOf(const btTransform& body0, const Side& side0, const btTransform& body1, const Side& side1) {
   if (side1.box) {
     const Core a = CoreOf(body0, side0);
     return CapsuleBoxContact(a.segment, a.radius, BoxOf(body1, side1));
@@ -88,22 +85,57 @@ CapsuleCollisionAlgorithm::~CapsuleCollisionAlgorithm() {
 void CapsuleCollisionAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
                                                  btManifoldResult* resultOut) {
-  const ShapeContact contact =
-      ContactOf(body0, Read(side0_, body0->getCollisionShape()), body1, Read(side1_, body1->getCollisionShape()));
-  const bool inReach = contact.distance < breakingThreshold_;
+  const ShapeContact contact = ContactOf(body0->getWorldTransform(), Read(side0_, body0->getCollisionShape()),
+                                         body1->getWorldTransform(), Read(side1_, body1->getCollisionShape()));
+  if (!WantsManifold(contact)) return;
+  Keep(contact, body0->getCollisionObject(), body1->getCollisionObject(), *resultOut);
+}
+
+void CapsuleCollisionAlgorithm::Collide(const btCollisionObject* body0, const btCollisionObject* body1) {
+  const btCollisionShape* shape0 = body0->getCollisionShape();
+  const btCollisionShape* shape1 = body1->getCollisionShape();
+  const Side& side0 = Read(side0_, shape0);
+  const Side& side1 = Read(side1_, shape1);
+  ShapeContact contact;
+  if (side0.box || side1.box) {
+    contact = ContactOf(body0->getWorldTransform(), side0, body1->getWorldTransform(), side1);
+  } else {
+    const Core a = CoreOf(body0->getWorldTransform(), side0);
+    const Core b = CoreOf(body1->getWorldTransform(), side1);
+    // With no point to refresh, a pair surely out of reach has nothing to
+    // do: the exact contact would find it so too.
+    if (!mayHoldPoints_ && SurelyApart(a.segment, a.radius, b.segment, b.radius, breakingThreshold_)) return;
+    contact = CapsuleCapsuleContact(a.segment, a.radius, b.segment, b.radius);
+  }
+  if (!WantsManifold(contact)) return;
+  // Made only for the pairs that keep a point, as Bullet's near callback
+  // makes them for every pair.
+  const btCollisionObjectWrapper wrap0(nullptr, shape0, body0, body0->getWorldTransform(), -1, -1);
+  const btCollisionObjectWrapper wrap1(nullptr, shape1, body1, body1->getWorldTransform(), -1, -1);
+  btManifoldResult result(&wrap0, &wrap1);
+  Keep(contact, body0, body1, result);
+}
+
+bool CapsuleCollisionAlgorithm::WantsManifold(const ShapeContact& contact) const {
   // A pair whose boxes overlap but whose shapes stay apart costs no manifold
   // and no visit to one: in a crowd most pairs are like that.
-  if (!inReach && !mayHoldPoints_) return;
+  return contact.distance < breakingThreshold_ || mayHoldPoints_;
+}
+
+void CapsuleCollisionAlgorithm::Keep(const ShapeContact& contact, const btCollisionObject* body0,
+                                     const btCollisionObject* body1, btManifoldResult& resultOut) {
   if (!manifold_) {
-    manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+    manifold_ = m_dispatcher->getNewManifold(body0, body1);
     ownsManifold_ = true;
     assert(manifold_->getContactBreakingThreshold() == breakingThreshold_ &&
            "BreakingThreshold must give what the dispatcher gives a new manifold");
   }
-  resultOut->setPersistentManifold(manifold_);
-  if (inReach) resultOut->addContactPoint(ToBt(contact.normalOnB), ToBt(contact.pointOnB), contact.distance);
+  resultOut.setPersistentManifold(manifold_);
+  if (contact.distance < breakingThreshold_) {
+    resultOut.addContactPoint(ToBt(contact.normalOnB), ToBt(contact.pointOnB), contact.distance);
+  }
   if (!ownsManifold_) return;  // a shared manifold is refreshed by its owner
-  resultOut->refreshContactPoints();
+  resultOut.refreshContactPoints();
   mayHoldPoints_ = manifold_->getNumContacts() > 0;
 }
 

@@ -14,7 +14,9 @@
 
 namespace engine::physics {
 
-class CapsuleCollisionAlgorithm : public btActivatingCollisionAlgorithm {
+struct ShapeContact;
+
+class CapsuleCollisionAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   CapsuleCollisionAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
                             const btCollisionObjectWrapper* body1);
@@ -28,6 +30,11 @@ class CapsuleCollisionAlgorithm : public btActivatingCollisionAlgorithm {
     return 1.0f;
   }
   void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  // processCollision for a pair of whole bodies (no compound's child), as
+  // the pair holds them: what the dispatcher's own pass over the pairs
+  // calls, without the wrappers and result a pair far apart never needs.
+  void Collide(const btCollisionObject* body0, const btCollisionObject* body1);
 
   struct CreateFunc : public btCollisionAlgorithmCreateFunc {
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
@@ -55,6 +62,11 @@ class CapsuleCollisionAlgorithm : public btActivatingCollisionAlgorithm {
 
  private:
   static const Side& Read(Side& side, const btCollisionShape* shape);
+  bool WantsManifold(const ShapeContact& contact) const;
+  // Adds the contact to the pair's manifold, made if it has none, and
+  // drops the points that drifted apart.
+  void Keep(const ShapeContact& contact, const btCollisionObject* body0, const btCollisionObject* body1,
+            btManifoldResult& resultOut);
 
   Side side0_;
   Side side1_;

@@ -14,6 +14,8 @@ constexpr float kPointLength = 1e-6f;
 
 glm::vec3 At(const Segment& s, float t) { return s.p0 + (s.p1 - s.p0) * t; }
 
+float Largest(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
 // Any unit vector perpendicular to `line`, horizontal where it can be; +x
 // when there is no line at all.
 glm::vec3 Perpendicular(const glm::vec3& line) {
@@ -211,6 +213,18 @@ ShapeContact CapsuleCapsuleContact(const Segment& a, float radiusA, const Segmen
   contact.pointOnB = onB + normal * radiusB;
   contact.distance = length - radiusA - radiusB;
   return contact;
+}
+
+bool SurelyApart(const Segment& a, float radiusA, const Segment& b, float radiusB, float reach) {
+  const glm::vec3 lowA = glm::min(a.p0, a.p1);
+  const glm::vec3 highA = glm::max(a.p0, a.p1);
+  const glm::vec3 lowB = glm::min(b.p0, b.p1);
+  const glm::vec3 highB = glm::max(b.p0, b.p1);
+  const glm::vec3 gap = glm::max(glm::max(lowB - highA, lowA - highB), glm::vec3(0.0f));
+  // Roundings grow with the coordinates: a millimetre, and more far out.
+  const float scale = std::max({Largest(lowA), Largest(highA), Largest(lowB), Largest(highB)});
+  const float apart = radiusA + radiusB + reach + 1e-3f + 1e-5f * scale;
+  return glm::dot(gap, gap) > apart * apart;
 }
 
 ShapeContact CapsuleBoxContact(const Segment& a, float radiusA, const OrientedBox& b) {

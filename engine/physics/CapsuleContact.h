@@ -41,6 +41,14 @@ SegmentParams ClosestOnSegments(const Segment& a, const Segment& b);
 // line (+x for two points).
 ShapeContact CapsuleCapsuleContact(const Segment& a, float radiusA, const Segment& b, float radiusB);
 
+// Whether two capsules' (or spheres') surfaces are surely more than
+// `reach` apart, without their closest points: no two points of the cores
+// are nearer than the gap between the cores' boxes, and for upright
+// capsules side by side that gap is their exact distance. Kept short of
+// CapsuleCapsuleContact by far more than either one's roundings: a pair it
+// finds apart has a contact distance of at least `reach`.
+bool SurelyApart(const Segment& a, float radiusA, const Segment& b, float radiusB, float reach);
+
 // A capsule (A) against a box (B). Apart, the contact is the exact closest
 // pair, taken at the middle of the stretch of the core nearest the box when
 // the core runs parallel to a face. Once the core reaches the box, the

@@ -38,6 +38,8 @@ class ContactTracker {
   // points. Returns the stored copy, which the caller may still fill in
   // until Finish.
   Touch& Add(const Touch& touch) { return current_.emplace_back(touch); }
+  // A blank touch to fill in the same way.
+  Touch& Add() { return current_.emplace_back(); }
   // Replaces `events` with this step's events, sorted by (kind, a, b).
   void Finish(std::vector<ContactEvent>& events, const StampOf& stampOf);
   // Forgets every pair (no exit events follow).

@@ -18,6 +18,7 @@
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/DynamicsWorld.h"
+#include "engine/physics/PairDispatcher.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
 #include "engine/physics/SweepBroadphase.h"
@@ -95,7 +96,7 @@ struct BodySlot {
   float mass = 1.0f;
   uint64_t userData = 0;
   int32_t bulkIndex = -1;
-  int32_t probeIndex = -1;  // position in Impl::probes while enabled and moving
+  int32_t probeIndex = -1;             // position in Impl::probes while enabled and moving
   std::unique_ptr<BulletBody> bullet;  // null for BulkStatic
   // bullet's object when it is a rigid body, kept at hand: the accessors
   // steering calls every step per unit reach the body in one hop instead of
@@ -108,8 +109,7 @@ struct BodySlot {
 };
 
 // Builds the Bullet shape of a collider (and the triangle mesh it reads).
-std::unique_ptr<btCollisionShape> BuildCollisionShape(const ScaledShape& shape,
-                                                      btTriangleMesh* mesh);
+std::unique_ptr<btCollisionShape> BuildCollisionShape(const ScaledShape& shape, btTriangleMesh* mesh);
 // Returns null, after logging, when the data holds no usable triangle.
 std::unique_ptr<btTriangleMesh> BuildTriangleMesh(const ShapeDesc& desc);
 
@@ -120,7 +120,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   // Declared before the dispatcher, which keeps a pointer to it.
   CapsuleCollisionAlgorithm::CreateFunc capsulePairs;
-  btCollisionDispatcher dispatcher;
+  PairDispatcher dispatcher;
   SweepBroadphase broadphase;
   ContactSolver solver;
   DynamicsWorld dynamics;
@@ -135,9 +135,9 @@ struct PhysicsWorld::Impl {
   size_t bodyCount = 0;
   // Mutable so that a box made unplaced can be placed when first read.
   mutable BulkBoxGrid bulk;
-  std::vector<BulkPart> bulkParts;  // by grid index
+  std::vector<BulkPart> bulkParts;    // by grid index
   std::vector<BulkShape> bulkShapes;  // by grid index
-  std::vector<uint32_t> probes;  // enabled kinematic and dynamic bodies
+  std::vector<uint32_t> probes;       // enabled kinematic and dynamic bodies
   std::vector<BodyId> pendingMoves;
   ContactTracker tracker;
   std::vector<ContactEvent> events;
@@ -171,12 +171,9 @@ struct PhysicsWorld::Impl {
   void RemoveProbe(BodySlot& s);
   void ApplyGravityFlag(BodySlot& s);
   // The body's entry in the casts' grids is out of date.
-  void CastsStale(const BodySlot& s) {
-    (s.kind == BodyKind::Static ? castStaticsStale : castMoversStale) = true;
-  }
+  void CastsStale(const BodySlot& s) { (s.kind == BodyKind::Static ? castStaticsStale : castMoversStale) = true; }
 
-  btTransform ColliderTransform(const BodySlot& s, const glm::vec3& position,
-                                const glm::quat& rotation) const;
+  btTransform ColliderTransform(const BodySlot& s, const glm::vec3& position, const glm::quat& rotation) const;
   Pose PoseOf(const BodySlot& s) const;
   WorldShape WorldShapeOf(const BodySlot& s) const;
   OrientedBox BulkBoxOf(const BodySlot& s) const;
@@ -185,7 +182,10 @@ struct PhysicsWorld::Impl {
   void GatherContacts();
   void GatherManifolds();
   void GatherBulkTouches();
-  void AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals);
+  // A touch of slots i and j, without points yet. The touch keeps the lower
+  // slot as a: `swapped` says whether that is j, so that the points' normals
+  // (from j toward i) must be turned.
+  Touch& AddTouch(uint32_t i, uint32_t j, bool& swapped);
 
   bool AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const;
   bool Accepts(const CastEntry& entry, const QueryFilter& filter) const;
@@ -241,8 +241,7 @@ struct PhysicsWorld::Impl {
 
   // Sorted, unique slot indices to handles, without the filter's ignored body.
   void ToIds(std::vector<int>& indices, const QueryFilter& filter, std::vector<BodyId>& out) const;
-  RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal,
-                 float distance) const;
+  RayHit MakeHit(uint32_t index, const glm::vec3& point, const glm::vec3& normal, float distance) const;
 };
 
 }  // namespace engine::physics

@@ -48,16 +48,12 @@ void PhysicsWorld::Impl::GatherContacts() {
   tracker.Finish(events, [this](uint32_t index) { return slots[index].contactStamp; });
 }
 
-void PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, const Touch& points, bool swapNormals) {
-  // Filled in where the tracker keeps it: a touch with its points is large.
-  Touch& t = tracker.Add(points);
-  if (i > j) {
-    std::swap(i, j);
-    swapNormals = !swapNormals;
-  }
-  if (swapNormals) {
-    for (uint8_t p = 0; p < t.pointCount; ++p) t.points[p].normal = -t.points[p].normal;
-  }
+Touch& PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, bool& swapped) {
+  // Made where the tracker keeps it, and its points written there: a touch
+  // with its points is large.
+  Touch& t = tracker.Add();
+  swapped = i > j;
+  if (swapped) std::swap(i, j);
   const BodySlot& a = slots[i];
   const BodySlot& b = slots[j];
   t.a = IdOf(i);
@@ -67,6 +63,7 @@ void PhysicsWorld::Impl::AddTouch(uint32_t i, uint32_t j, const Touch& points, b
   t.stampA = a.contactStamp;
   t.stampB = b.contactStamp;
   t.trigger = a.isTrigger || b.isTrigger;
+  return t;
 }
 
 namespace {
@@ -80,11 +77,24 @@ bool HoldsTouch(const btPersistentManifold& manifold) {
   return false;
 }
 
+// What HoldsTouch reads of a manifold: the first point's distance (its
+// place is there with no point in it), and the count and bodies behind the
+// points.
+void PrefetchHeadAndFirstPoint(const btPersistentManifold& manifold) {
+  const btManifoldPoint& first = manifold.getContactPoint(0);
+  __builtin_prefetch(&first.m_distance1);
+  __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 40);
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::GatherManifolds() {
   const int count = dispatcher.getNumManifolds();
+  // The manifolds lie spread over memory and each is read little: fetched
+  // some ahead, the waits overlap.
+  constexpr int kAhead = 4;
   for (int m = 0; m < count; ++m) {
+    if (m + kAhead < count) PrefetchHeadAndFirstPoint(*dispatcher.getManifoldByIndexInternal(m + kAhead));
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
     // Most manifolds of a crowd hold no touch: they cost neither a touch
     // made up nor a look at their bodies.
@@ -92,24 +102,25 @@ void PhysicsWorld::Impl::GatherManifolds() {
     const int i = manifold->getBody0()->getUserIndex();
     const int j = manifold->getBody1()->getUserIndex();
     if (i < 0 || j < 0) continue;
-    Touch t;
+    bool swapped = false;
+    Touch& t = AddTouch(static_cast<uint32_t>(i), static_cast<uint32_t>(j), swapped);
     for (int c = 0; c < manifold->getNumContacts() && t.pointCount < t.points.size(); ++c) {
       const btManifoldPoint& p = manifold->getContactPoint(c);
       if (p.getDistance() >= 0.0f) continue;
       ContactPoint& out = t.points[t.pointCount++];
       out.position = ToGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-      // Bullet's normal points from body1 toward body0.
-      out.normal = ToGlm(p.m_normalWorldOnB);
+      // Bullet's normal points from body1 toward body0; the touch's from b
+      // toward a.
+      const glm::vec3 normal = ToGlm(p.m_normalWorldOnB);
+      out.normal = swapped ? -normal : normal;
       out.separation = p.getDistance();
     }
-    AddTouch(static_cast<uint32_t>(i), static_cast<uint32_t>(j), t, false);
   }
 }
 
 void PhysicsWorld::Impl::GatherBulkTouches() {
   if (!bulk.HasEnabled()) return;
   const bool bulkTriggers = bulk.TriggerCount() > 0;
-  const Touch noPoints;
   for (const uint32_t index : probes) {
     const BodySlot& s = slots[index];
     if (!s.isTrigger && !bulkTriggers) continue;
@@ -118,7 +129,8 @@ void PhysicsWorld::Impl::GatherBulkTouches() {
     bulk.ForEachOverlapping(Bounds(shape), [&](int32_t, const BulkBox& box) {
       if ((mask & LayerMatrix::Bit(box.layer)) == 0) return;
       if (!s.isTrigger && !box.isTrigger) return;
-      if (Touches(shape, box.box)) AddTouch(index, box.owner, noPoints, false);
+      bool swapped = false;
+      if (Touches(shape, box.box)) AddTouch(index, box.owner, swapped);
     });
   }
 }

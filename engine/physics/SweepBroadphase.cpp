@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine::physics {
@@ -173,8 +175,8 @@ void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) 
     const btScalar minX = std::isnan(lo.x()) ? kInfinity : lo.x();
     const btVector3& pairedLo = p->pairedMin;
     const btVector3& pairedHi = p->pairedMax;
-    entries.push_back({{{minX, lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}},
-                       {{pairedLo.x(), pairedLo.y(), pairedLo.z()}, {pairedHi.x(), pairedHi.y(), pairedHi.z()}},
+    entries.push_back({{{minX, lo.y(), lo.z(), 0}, {hi.x(), hi.y(), hi.z(), 0}},
+                       {{pairedLo.x(), pairedLo.y(), pairedLo.z(), 0}, {pairedHi.x(), pairedHi.y(), pairedHi.z(), 0}},
                        p,
                        p->m_uniqueId,
                        p->dirty});
@@ -201,12 +203,36 @@ void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) 
   }
 }
 
-// Without a branch per axis: in a crowd most candidates fail somewhere.
-bool SweepBroadphase::Overlap(const Box& a, const Box& b) {
-  return (a.min[0] <= b.max[0]) & (b.min[0] <= a.max[0]) & (a.min[1] <= b.max[1]) & (b.min[1] <= a.max[1]) &
-         (a.min[2] <= b.max[2]) & (b.min[2] <= a.max[2]);
+namespace {
+
+// A box's corner as one register: the sweep tests thousands of candidate
+// pairs a step, and the three axes' six comparisons take two this way.
+using Lanes = btScalar __attribute__((vector_size(4 * sizeof(btScalar))));
+using LaneMask = decltype(Lanes{} <= Lanes{});
+
+Lanes Load(const btScalar (&corner)[4]) {
+  Lanes lanes;
+  std::memcpy(&lanes, corner, sizeof lanes);
+  return lanes;
 }
 
+// Every lane's comparison held. The unused fourth lanes are 0 on both
+// sides, so they always hold; a lane that is not a number never does, as
+// with one comparison at a time.
+bool AllHeld(LaneMask held) {
+  uint64_t halves[2];
+  static_assert(sizeof halves == sizeof held);
+  std::memcpy(halves, &held, sizeof halves);
+  return (halves[0] & halves[1]) == ~uint64_t{0};
+}
+
+}  // namespace
+
+bool SweepBroadphase::Overlap(const Box& a, const Box& b) {
+  return AllHeld((Load(a.min) <= Load(b.max)) & (Load(b.min) <= Load(a.max)));
+}
+
+// Without a branch per test: in a crowd most candidates fail somewhere.
 bool SweepBroadphase::Began(const Entry& a, const Entry& b) {
   const bool touching = Overlap(a.now, b.now);
   const bool wasPaired = Overlap(a.paired, b.paired);

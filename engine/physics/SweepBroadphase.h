@@ -56,9 +56,11 @@ class SweepBroadphase : public btBroadphaseInterface {
 
  private:
   struct Proxy;
-  struct Box {
-    btScalar min[3];
-    btScalar max[3];
+  // Corners of four lanes, the fourth always 0, so each loads and compares
+  // as one register.
+  struct alignas(4 * sizeof(btScalar)) Box {
+    btScalar min[4];
+    btScalar max[4];
   };
   // A proxy as the sweep reads it, copied once a call so the sweep walks one
   // dense array.

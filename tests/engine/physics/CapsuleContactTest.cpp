@@ -72,6 +72,38 @@ TEST(CapsuleContact, CapsulesApartMatchBruteForce) {
   EXPECT_GT(apart, 100);
 }
 
+// The quick test may only pass over pairs the exact contact finds out of
+// reach; near misses of every kind around the reach.
+TEST(CapsuleContact, SurelyApartNeverPassesOverAPairInReach) {
+  Randoms r;
+  int surely = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Segment a = r.Core(2.5f, i % 5 == 0);
+    const Segment b = r.Core(0.5f, i % 7 == 0);
+    const float ra = 0.1f + 0.4f * std::abs(r.u(r.rng));
+    const float rb = 0.1f + 0.4f * std::abs(r.u(r.rng));
+    const float reach = 0.02f + 0.3f * std::abs(r.u(r.rng));
+    if (!SurelyApart(a, ra, b, rb, reach)) continue;
+    ++surely;
+    EXPECT_GE(CapsuleCapsuleContact(a, ra, b, rb).distance, reach) << "case " << i;
+  }
+  EXPECT_GT(surely, 500);
+}
+
+TEST(CapsuleContact, SurelyApartFindsUprightNeighboursByTheirGap) {
+  const auto upright = [](float x, float z, float y = 1.0f) { return Segment{{x, y - 0.5f, z}, {x, y + 0.5f, z}}; };
+  const float reach = 0.02f;
+  // Radii 0.5: the surfaces are the centres' distance less one apart.
+  EXPECT_TRUE(SurelyApart(upright(0, 0), 0.5f, upright(0.8f, 0.8f), 0.5f, reach)) << "gap 0.13";
+  EXPECT_FALSE(SurelyApart(upright(0, 0), 0.5f, upright(1.015f, 0), 0.5f, reach)) << "gap 0.015, in reach";
+  EXPECT_FALSE(SurelyApart(upright(0, 0), 0.5f, upright(0.2f, 0.2f, 1.5f), 0.5f, reach)) << "overlapping";
+  // A millimetre past the reach is too close to call near the origin, and
+  // so is a centimetre a kilometre out.
+  EXPECT_FALSE(SurelyApart(upright(0, 0), 0.5f, upright(1.0205f, 0), 0.5f, reach));
+  EXPECT_FALSE(SurelyApart(upright(1000, 0), 0.5f, upright(1001.03f, 0), 0.5f, reach));
+  EXPECT_TRUE(SurelyApart(upright(1000, 0), 0.5f, upright(1001.1f, 0), 0.5f, reach));
+}
+
 TEST(CapsuleContact, CapsuleAndBoxApartMatchBruteForce) {
   Randoms r;
   int apart = 0;
