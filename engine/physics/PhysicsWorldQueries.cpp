@@ -286,7 +286,11 @@ void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::v
   if (!bulk.HasEnabled()) return;  // a rescue level has none: no clipping to do
   // Bulk boxes only matter nearer than the best hit so far.
   const float limit = best ? best->distance : length;
-  const std::optional<Aabb> region = ClipToBox({origin, dir, length}, limit, bulk.Extent(), radius);
+  // A sphere in touch with a box meets it at once, even when its cast ends
+  // before the box does: the region reaches as far past the sphere as the
+  // Bullet bodies' bounds reach past theirs.
+  const float grown = radius > 0.0f ? radius + kCastBoundsMargin : 0.0f;
+  const std::optional<Aabb> region = ClipToBox({origin, dir, length}, limit, bulk.Extent(), grown);
   if (!region) return;
   bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
     if (!AcceptsBulk(box, filter)) return;
