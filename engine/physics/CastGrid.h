@@ -56,10 +56,19 @@ class CastGrid {
   int32_t CellOf(float x, float z) const;
   void ChooseCells();
   void SortByCell();
+  // Four floats or four lane masks, as GCC and Clang lay out for SSE or NEON.
+  using Lanes = float __attribute__((vector_size(16)));
+  using Mask = int32_t __attribute__((vector_size(16)));
+  // A query's region, each coordinate four times over: made once for all
+  // the runs the query visits.
+  struct RegionLanes {
+    Lanes min[3];
+    Lanes max[3];
+  };
   // Calls fn for the entries order_[begin .. end) whose bounds overlap the
   // region, in that order.
   template <class Fn>
-  void VisitRun(uint32_t begin, uint32_t end, const Aabb& region, Fn& fn) const;
+  void VisitRun(uint32_t begin, uint32_t end, const RegionLanes& region, Fn& fn) const;
 
   std::vector<CastEntry> entries_;  // as added
   // The entries once built, as indices into entries_: the oversize ones
@@ -92,22 +101,17 @@ class CastGrid {
 };
 
 template <class Fn>
-void CastGrid::VisitRun(uint32_t begin, uint32_t end, const Aabb& region, Fn& fn) const {
+inline void CastGrid::VisitRun(uint32_t begin, uint32_t end, const RegionLanes& region, Fn& fn) const {
   // Four entries' bounds against the region in one go: GCC and Clang lay
   // these out as one vector compare per coordinate (SSE, NEON), where one
   // entry at a time costs six scalar compares and a branch.
-  using Lanes = float __attribute__((vector_size(16)));
-  using Mask = int32_t __attribute__((vector_size(16)));
-  const float* lanes[6] = {Lane(0), Lane(1), Lane(2), Lane(3), Lane(4), Lane(5)};
-  const Lanes regionMin[3] = {Lanes{} + region.min.x, Lanes{} + region.min.y, Lanes{} + region.min.z};
-  const Lanes regionMax[3] = {Lanes{} + region.max.x, Lanes{} + region.max.y, Lanes{} + region.max.z};
   for (uint32_t k = begin; k < end; k += 4) {
     Mask in = Mask{} - 1;
     for (int axis = 0; axis < 3; ++axis) {
       Lanes lo, hi;
-      std::memcpy(&lo, lanes[axis] + k, sizeof lo);
-      std::memcpy(&hi, lanes[axis + 3] + k, sizeof hi);
-      in &= (lo <= regionMax[axis]) & (regionMin[axis] <= hi);
+      std::memcpy(&lo, Lane(axis) + k, sizeof lo);
+      std::memcpy(&hi, Lane(axis + 3) + k, sizeof hi);
+      in &= (lo <= region.max[axis]) & (region.min[axis] <= hi);
     }
     uint32_t hits = static_cast<uint32_t>((in[0] & 1) | (in[1] & 2) | (in[2] & 4) | (in[3] & 8));
     if (end - k < 4) hits &= (1u << (end - k)) - 1u;  // lanes past the run
@@ -118,7 +122,9 @@ void CastGrid::VisitRun(uint32_t begin, uint32_t end, const Aabb& region, Fn& fn
 template <class Fn>
 void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
   if (order_.empty() || !region.Overlaps(extent_)) return;
-  VisitRun(0, oversizeCount_, region, fn);
+  const RegionLanes lanes{{Lanes{} + region.min.x, Lanes{} + region.min.y, Lanes{} + region.min.z},
+                          {Lanes{} + region.max.x, Lanes{} + region.max.y, Lanes{} + region.max.z}};
+  VisitRun(0, oversizeCount_, lanes, fn);
   const float x0 = (region.min.x - looseness_ - origin_.x) * invCellSize_;
   const float x1 = (region.max.x + looseness_ - origin_.x) * invCellSize_;
   const float z0 = (region.min.z - looseness_ - origin_.y) * invCellSize_;
@@ -131,7 +137,7 @@ void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
     // A row's cells are adjacent in order_: one run from the first to the last.
     const uint32_t begin = cellStart_[static_cast<size_t>(cz * columns_ + cx0)];
     const uint32_t end = cellStart_[static_cast<size_t>(cz * columns_ + cx1 + 1)];
-    VisitRun(begin, end, region, fn);
+    VisitRun(begin, end, lanes, fn);
   }
 }
 
