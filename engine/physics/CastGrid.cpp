@@ -45,7 +45,7 @@ void CastGrid::Clear() {
   entries_.clear();
   layers_ = 0;
   order_.clear();
-  bounds_.clear();
+  lanes_.clear();
   oversizeCount_ = 0;
   columns_ = rows_ = 0;
 }
@@ -57,7 +57,7 @@ int32_t CastGrid::CellOf(float x, float z) const {
 
 void CastGrid::Build() {
   order_.clear();
-  bounds_.clear();
+  lanes_.clear();
   oversizeCount_ = 0;
   columns_ = rows_ = 0;
   if (entries_.empty()) return;
@@ -108,12 +108,20 @@ void CastGrid::SortByCell() {
   cellStart_.assign(fill_.begin() + 1, fill_.end());
   cellStart_.push_back(static_cast<uint32_t>(entries_.size()));
   order_.resize(entries_.size());
-  bounds_.resize(entries_.size());
+  // Three spare lanes: a run's last four may start at its last entry.
+  stride_ = entries_.size() + 3;
+  lanes_.assign(6 * stride_, 0.0f);
+  float* lanes[6];
+  for (int c = 0; c < 6; ++c) lanes[c] = lanes_.data() + static_cast<size_t>(c) * stride_;
   layers_ = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const uint32_t k = fill_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
     order_[k] = static_cast<uint32_t>(i);
-    bounds_[k] = entries_[i].bounds;
+    const Aabb& b = entries_[i].bounds;
+    for (int axis = 0; axis < 3; ++axis) {
+      lanes[axis][k] = b.min[axis];
+      lanes[axis + 3][k] = b.max[axis];
+    }
     layers_ |= entries_[i].layerBit;
   }
 }

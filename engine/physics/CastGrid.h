@@ -11,7 +11,9 @@
 // entry carries the collider placed in the world as it stood at the build,
 // so a cast reads nothing of Bullet's.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/physics/Aabb.h"
@@ -46,15 +48,6 @@ class CastGrid {
   void ForEachOverlapping(const Aabb& region, Fn&& fn) const;
 
  private:
-  // Aabb::Overlaps without its early outs: in a crowd the answer flips from
-  // one entry to the next, and a mispredicted branch costs more than the
-  // six comparisons.
-  static bool Overlap(const Aabb& a, const Aabb& b) {
-    const int x = static_cast<int>(a.min.x <= b.max.x) & static_cast<int>(b.min.x <= a.max.x);
-    const int y = static_cast<int>(a.min.y <= b.max.y) & static_cast<int>(b.min.y <= a.max.y);
-    const int z = static_cast<int>(a.min.z <= b.max.z) & static_cast<int>(b.min.z <= a.max.z);
-    return (x & y & z) != 0;
-  }
   // A coordinate in cells to a cell in 0..n-1; NaN goes to 0.
   static int32_t CellIndex(float cells, int32_t n) {
     if (!(cells >= 0.0f)) return 0;
@@ -63,15 +56,34 @@ class CastGrid {
   int32_t CellOf(float x, float z) const;
   void ChooseCells();
   void SortByCell();
+  // Four floats or four lane masks, as GCC and Clang lay out for SSE or NEON.
+  using Lanes = float __attribute__((vector_size(16)));
+  using Mask = int32_t __attribute__((vector_size(16)));
+  // A query's region, each coordinate four times over: made once for all
+  // the runs the query visits.
+  struct RegionLanes {
+    Lanes min[3];
+    Lanes max[3];
+  };
+  // Calls fn for the entries order_[begin .. end) whose bounds overlap the
+  // region, in that order.
+  template <class Fn>
+  void VisitRun(uint32_t begin, uint32_t end, const RegionLanes& region, Fn& fn) const;
 
   std::vector<CastEntry> entries_;  // as added
   // The entries once built, as indices into entries_: the oversize ones
   // first, then cell by cell, row by row; their bounds beside them in the
-  // same order, so that a query reads only bounds until one overlaps. The
+  // same order (lanes_), so that a query reads only bounds until one overlaps. The
   // entries themselves stay where they were added: a rebuild after every
   // step copies a word per entry, not the entry.
   std::vector<uint32_t> order_;
-  std::vector<Aabb> bounds_;
+  // The bounds in order_'s order, one array per coordinate: min x, y, z,
+  // then max x, y, z, stride_ apart in lanes_. A query tests four entries
+  // at once; each array has three spare lanes at its end, so that the four
+  // read from a run's last entry stay inside it.
+  std::vector<float> lanes_;
+  size_t stride_ = 0;
+  const float* Lane(int coordinate) const { return lanes_.data() + static_cast<size_t>(coordinate) * stride_; }
   std::vector<uint32_t> cellStart_;  // cell c holds order_[cellStart_[c] .. cellStart_[c + 1])
   uint32_t oversizeCount_ = 0;
   uint32_t layers_ = 0;
@@ -89,11 +101,30 @@ class CastGrid {
 };
 
 template <class Fn>
+inline void CastGrid::VisitRun(uint32_t begin, uint32_t end, const RegionLanes& region, Fn& fn) const {
+  // Four entries' bounds against the region in one go: GCC and Clang lay
+  // these out as one vector compare per coordinate (SSE, NEON), where one
+  // entry at a time costs six scalar compares and a branch.
+  for (uint32_t k = begin; k < end; k += 4) {
+    Mask in = Mask{} - 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      Lanes lo, hi;
+      std::memcpy(&lo, Lane(axis) + k, sizeof lo);
+      std::memcpy(&hi, Lane(axis + 3) + k, sizeof hi);
+      in &= (lo <= region.max[axis]) & (region.min[axis] <= hi);
+    }
+    uint32_t hits = static_cast<uint32_t>((in[0] & 1) | (in[1] & 2) | (in[2] & 4) | (in[3] & 8));
+    if (end - k < 4) hits &= (1u << (end - k)) - 1u;  // lanes past the run
+    for (; hits != 0; hits &= hits - 1u) fn(entries_[order_[k + static_cast<uint32_t>(std::countr_zero(hits))]]);
+  }
+}
+
+template <class Fn>
 void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
   if (order_.empty() || !region.Overlaps(extent_)) return;
-  for (uint32_t k = 0; k < oversizeCount_; ++k) {
-    if (Overlap(bounds_[k], region)) fn(entries_[order_[k]]);
-  }
+  const RegionLanes lanes{{Lanes{} + region.min.x, Lanes{} + region.min.y, Lanes{} + region.min.z},
+                          {Lanes{} + region.max.x, Lanes{} + region.max.y, Lanes{} + region.max.z}};
+  VisitRun(0, oversizeCount_, lanes, fn);
   const float x0 = (region.min.x - looseness_ - origin_.x) * invCellSize_;
   const float x1 = (region.max.x + looseness_ - origin_.x) * invCellSize_;
   const float z0 = (region.min.z - looseness_ - origin_.y) * invCellSize_;
@@ -106,9 +137,7 @@ void CastGrid::ForEachOverlapping(const Aabb& region, Fn&& fn) const {
     // A row's cells are adjacent in order_: one run from the first to the last.
     const uint32_t begin = cellStart_[static_cast<size_t>(cz * columns_ + cx0)];
     const uint32_t end = cellStart_[static_cast<size_t>(cz * columns_ + cx1 + 1)];
-    for (uint32_t k = begin; k < end; ++k) {
-      if (Overlap(bounds_[k], region)) fn(entries_[order_[k]]);
-    }
+    VisitRun(begin, end, lanes, fn);
   }
 }
 

@@ -14,8 +14,7 @@ namespace {
 // gives exact minima and first crossings without iterating.
 class MovingPointDistance {
  public:
-  MovingPointDistance(const glm::vec3& p, const glm::vec3& d, const glm::vec3& h, float t0,
-                      float t1)
+  MovingPointDistance(const glm::vec3& p, const glm::vec3& d, const glm::vec3& h, float t0, float t1)
       : p_(p), d_(d), h_(h) {
     breaks_[count_++] = t0;
     for (int i = 0; i < 3; ++i) {
@@ -219,13 +218,12 @@ float DistanceSq(const OrientedBox& box, const glm::vec3& point) {
 }
 
 float SegmentDistanceSq(const OrientedBox& box, const glm::vec3& p0, const glm::vec3& p1) {
-  const MovingPointDistance f(box.ToLocal(p0), box.DirectionToLocal(p1 - p0), box.halfExtents,
-                              0.0f, 1.0f);
+  const MovingPointDistance f(box.ToLocal(p0), box.DirectionToLocal(p1 - p0), box.halfExtents, 0.0f, 1.0f);
   return f.MinOverRange();
 }
 
-std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origin,
-                                  const glm::vec3& direction, float maxDistance) {
+std::optional<BoxCastHit> RayCast(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction,
+                                  float maxDistance) {
   const glm::vec3 o = box.ToLocal(origin);
   const glm::vec3 d = box.DirectionToLocal(direction);
   const glm::vec3& h = box.halfExtents;
@@ -279,6 +277,7 @@ std::optional<BoxCastHit> SphereCastIn(const BoxFrame& frame, const glm::vec3& o
   if (start < inner * inner) return std::nullopt;
   const float outer = radius + kCastTouchSlop;
   std::optional<float> t;
+  int faceAxis = -1;  // the face the sphere comes through the middle of, if it does
   if (start <= outer * outer) {
     t = 0.0f;
   } else {
@@ -287,14 +286,25 @@ std::optional<BoxCastHit> SphereCastIn(const BoxFrame& frame, const glm::vec3& o
     const std::optional<SlabEntry> entry = EnterSlabs(o, d, box.halfExtents + radius, maxDistance);
     if (!entry) return std::nullopt;
     t = FaceEntry(o, d, box.halfExtents, *entry);
+    if (t) faceAxis = entry->axis;
     if (!t) t = MovingPointDistance(o, d, box.halfExtents, 0.0f, maxDistance).FirstWithin(r2);
     if (!t) return std::nullopt;
   }
   const glm::vec3 centre = o + d * *t;
   const glm::vec3 contact = Clamp(centre, box.halfExtents);
   const glm::vec3 away = centre - contact;
-  const float len = glm::length(away);
-  const glm::vec3 n = len > 1e-6f ? away / len : FaceNormal(contact, box.halfExtents);
+  glm::vec3 n(0.0f);
+  if (faceAxis >= 0 && away[(faceAxis + 1) % 3] == 0.0f && away[(faceAxis + 2) % 3] == 0.0f &&
+      std::abs(away[faceAxis]) > 1e-6f) {
+    // Through a face's middle, away is zero but along that face's axis, so
+    // the normalised away is that axis: the same unit vector, exactly
+    // (the root of a square is the value itself), without the square root
+    // and the divisions.
+    n[faceAxis] = away[faceAxis] > 0.0f ? 1.0f : -1.0f;
+  } else {
+    const float len = glm::length(away);
+    n = len > 1e-6f ? away / len : FaceNormal(contact, box.halfExtents);
+  }
   // Touching at the start: only a move into the box is stopped by it.
   if (*t == 0.0f && glm::dot(d, n) >= -kCastParallel) return std::nullopt;
   return BoxCastHit{*t, frame.PointToWorld(contact), frame.DirectionToWorld(n)};

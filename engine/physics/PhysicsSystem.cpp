@@ -356,10 +356,14 @@ std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::v
 }
 
 std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                              float maxDistance, uint32_t layerMask, bool hitTriggers) {
+                                              float maxDistance, uint32_t layerMask, bool hitTriggers,
+                                              const Collider* ignore) {
   PhysicsSystem* s = QuerySystem();
   if (!s) return std::nullopt;
-  return ToHit(*s, s->World().SphereCast(origin, radius, direction, maxDistance, {layerMask, hitTriggers}));
+  // A body id only means something in its own scene's world: a collider of
+  // another scene has nothing here to skip.
+  const physics::BodyId skip = ignore && &ignore->scene() == &s->scene() ? ignore->Body() : physics::BodyId{};
+  return ToHit(*s, s->World().SphereCast(origin, radius, direction, maxDistance, {layerMask, hitTriggers, skip}));
 }
 
 void Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,

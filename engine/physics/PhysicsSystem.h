@@ -75,9 +75,10 @@ class Physics {
 
   static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                            uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
+  // `ignore`, when given, is never hit: a caster passes its own collider.
   static std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                               float maxDistance, uint32_t layerMask = 0xFFFFFFFFu,
-                                              bool hitTriggers = false);
+                                              bool hitTriggers = false, const Collider* ignore = nullptr);
   static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
                             uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
 

@@ -72,8 +72,16 @@ struct Cast {
 };
 
 // Entries reach this far past their collider: a cast reports a surface
-// within a hair of its start, which the bounds must not cut off.
-constexpr float kCastBoundsMargin = 0.01f;
+// within a hair of its start (kCastTouchSlop), which the bounds must not cut
+// off, with room for the rounding of coordinates some hundred metres out.
+// No wider: a grounded unit's slope casts start kLiftOffPlane (2 mm) above
+// its ground, and bounds that reach above that hand every one of them the
+// ground's box to test.
+constexpr float kCastBoundsMargin = 1e-3f;
+static_assert(kCastBoundsMargin > 5 * kCastTouchSlop);
+// Meshes are cast through Bullet, which reports touches within its own
+// collision margin: their bounds keep a wide one.
+constexpr float kMeshBoundsMargin = 0.01f;
 
 // Bullet's own cast for meshes, which have no exact test of ours; `length`
 // may be shorter than the query's when a nearer hit is already known.
@@ -153,7 +161,7 @@ CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
     e.shape.type = ShapeType::Mesh;
     btVector3 lo, hi;
     s.bullet->collisionShape->getAabb(s.Object()->getWorldTransform(), lo, hi);
-    e.bounds = Aabb{ToGlm(lo), ToGlm(hi)}.Expanded(kCastBoundsMargin);
+    e.bounds = Aabb{ToGlm(lo), ToGlm(hi)}.Expanded(kMeshBoundsMargin);
   } else {
     e.shape = WorldShapeOf(s);
     e.bounds = Bounds(e.shape).Expanded(kCastBoundsMargin);
@@ -278,7 +286,11 @@ void PhysicsWorld::Impl::NearerBulkHit(std::optional<RayHit>& best, const glm::v
   if (!bulk.HasEnabled()) return;  // a rescue level has none: no clipping to do
   // Bulk boxes only matter nearer than the best hit so far.
   const float limit = best ? best->distance : length;
-  const std::optional<Aabb> region = ClipToBox({origin, dir, length}, limit, bulk.Extent(), radius);
+  // A sphere in touch with a box meets it at once, even when its cast ends
+  // before the box does: the region reaches as far past the sphere as the
+  // Bullet bodies' bounds reach past theirs.
+  const float grown = radius > 0.0f ? radius + kCastBoundsMargin : 0.0f;
+  const std::optional<Aabb> region = ClipToBox({origin, dir, length}, limit, bulk.Extent(), grown);
   if (!region) return;
   bulk.ForEachOverlapping(*region, [&](int32_t, const BulkBox& box) {
     if (!AcceptsBulk(box, filter)) return;

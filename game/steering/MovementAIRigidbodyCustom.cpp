@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/OrientedBox.h"
 #include "game/steering/SteeringBasicsCustom.h"
 #include "game/steering/SteeringDebug.h"
 #include "game/steering/SteeringMath.h"
@@ -88,8 +89,14 @@ MovementAIRigidbodyCustom::Shape MovementAIRigidbodyCustom::CastShape() const {
   // the offset of the centre from the origin is the same either way.
   const engine::Transform& t = body.transform();
   const glm::vec3 scale = t.LocalScale();
-  return {t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius,
-          position};
+  Shape shape{t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius,
+              position};
+  // A cast starts at most spherecastOffset + kLiftOffPlane from the centre,
+  // so a sphere wider than that (and the slop a cast may start inside by)
+  // starts inside the collider and is never stopped by it.
+  if (shape.radius > spherecastOffset + kLiftOffPlane + engine::physics::kCastInsideSlop && c == body.BodyCollider())
+    shape.own = c;
+  return shape;
 }
 
 glm::vec3 MovementAIRigidbodyCustom::Position() const { return ConvertVector(rb3D->Position()); }
@@ -152,8 +159,8 @@ bool MovementAIRigidbodyCustom::SphereCastFrom(const Shape& shape, glm::vec3 dir
                                                int layerMask, const glm::vec3& planeNormal) const {
   dir = Normalized(dir);
   const glm::vec3 origin = shape.centre + planeNormal * kLiftOffPlane - dir * spherecastOffset;
-  const auto found =
-      engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist, static_cast<uint32_t>(layerMask));
+  const auto found = engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist,
+                                                 static_cast<uint32_t>(layerMask), false, shape.own);
   if (!found) return false;
   // Field by field: copying the hit whole reads it back in wider pieces than
   // the cast wrote it in, and stalls on every cast.

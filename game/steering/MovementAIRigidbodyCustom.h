@@ -129,6 +129,9 @@ class MovementAIRigidbodyCustom : public engine::Component {
     glm::vec3 centre;
     float radius;
     glm::vec3 position;
+    // The body's own collider when every cast starts deep inside it, so
+    // that it can never be hit: the casts skip it rather than test it.
+    const engine::Collider* own = nullptr;
   };
   Shape CastShape() const;
   // SphereCast from a shape read beforehand: the body does not move within

@@ -380,5 +380,23 @@ TEST_F(PhysicsComponentsTest, AColliderBelongsToTheRigidbodyItNowSitsOnOrUnder) 
   EXPECT_EQ(trigger->AttachedRigidbody(), nullptr);
 }
 
+// A unit casting from inside its own collider passes it by name; the cast
+// still meets whatever lies beyond, and without the name meets the first.
+TEST_F(PhysicsComponentsTest, ASphereCastPassesTheColliderItIgnores) {
+  auto Ball = [&](const char* name, glm::vec3 at) {
+    GameObject& o = scene().CreateObject(name);
+    o.transform().SetPosition(at);
+    return o.AddComponent<SphereCollider>();
+  };
+  SphereCollider* near = Ball("near", {2, 0, 0});
+  Ball("far", {5, 0, 0});
+  Steps(1);
+  auto FirstHit = [](const Collider* ignore) {
+    const auto hit = Physics::SphereCast({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f, 0xFFFFFFFFu, false, ignore);
+    return hit ? hit->collider->gameObject().Name() : std::string("nothing");
+  };
+  EXPECT_EQ(FirstHit(nullptr), "near");
+  EXPECT_EQ(FirstHit(near), "far");
+}
 }  // namespace
 }  // namespace engine

@@ -93,6 +93,17 @@ TEST_P(Queries, SphereStartingInTouchHitsOnlyWhenMovingIn) {
   }
 }
 
+// A sphere a hair short of the face (within the touch slop) is in touch
+// however short its cast: the lookup must not pass the wall by because the
+// cast's own bounds end before it.
+TEST_P(Queries, AShortCastFromAHairAwayStillTouches) {
+  const BodyId wall = Wall(GetParam());
+  const auto hit = scene.world.SphereCast({4.19995f, 0, 0}, 0.3f, {1, 0, 0}, 1e-5f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, wall);
+  EXPECT_EQ(hit->distance, 0.0f);
+}
+
 TEST_P(Queries, DisabledBodiesAreNotFound) {
   const BodyId wall = Wall(GetParam());
   std::vector<BodyId> found;
