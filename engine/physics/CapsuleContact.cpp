@@ -76,6 +76,17 @@ class CoreToBox {
     return best;
   }
 
+  // A core with no length (a sphere, or a capsule no taller than wide):
+  // Find's answer without its pieces, of which there is one, flat.
+  static Nearest NearestOfPoint(const glm::vec3& p, const glm::vec3& h) {
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const float excess = std::abs(p[i]) - h[i];
+      if (excess > 0.0f) sum += excess * excess;
+    }
+    return {0.0f, 0.0f, sum};
+  }
+
   float Value(float t) const {
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -231,7 +242,7 @@ ShapeContact CapsuleBoxContact(const Segment& a, float radiusA, const OrientedBo
   const glm::vec3 p = b.ToLocal(a.p0);
   const glm::vec3 d = b.DirectionToLocal(a.p1 - a.p0);
   const glm::vec3& h = b.halfExtents;
-  const CoreToBox::Nearest nearest = CoreToBox(p, d, h).Find();
+  const CoreToBox::Nearest nearest = d == glm::vec3(0.0f) ? CoreToBox::NearestOfPoint(p, h) : CoreToBox(p, d, h).Find();
   ShapeContact local;
   if (nearest.distanceSq > kPointLength * kPointLength) {
     const glm::vec3 onCore = p + d * nearest.Mid();
