@@ -293,19 +293,28 @@ bool SweepBroadphase::GridMovers() {
   };
   // A counting sort of the movers by the cell of their lower corner; filled
   // from the back so each cell keeps its movers in sweep order.
+  // Each mover's cell is worked out once, for both passes.
   cellStart_.assign(columns * rows + 1, 0);
-  for (const Entry& a : e) ++cellStart_[cellOf(a.now)];
+  moverCells_.resize(e.size());
+  for (size_t i = 0; i < e.size(); ++i) {
+    const auto c = static_cast<uint32_t>(cellOf(e[i].now));
+    moverCells_[i] = c;
+    ++cellStart_[c];
+  }
   uint32_t total = 0;
   for (uint32_t& start : cellStart_) {
     total += start;
     start = total;
   }
-  cellItems_.resize(total);
-  for (size_t i = e.size(); i-- > 0;) cellItems_[--cellStart_[cellOf(e[i].now)]] = static_cast<uint32_t>(i);
+  // The movers themselves, not their indices, go in the cells: the pairs
+  // below then read each cell's movers from one run of memory.
+  cellEntries_.resize(total);
+  for (size_t i = e.size(); i-- > 0;) cellEntries_[--cellStart_[moverCells_[i]]] = e[i];
+  const Entries& cells = cellEntries_;
   const auto within = [&](size_t c, size_t d) {
     for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-      const Entry& a = e[cellItems_[k]];
-      for (uint32_t l = d == c ? k + 1 : cellStart_[d]; l < cellStart_[d + 1]; ++l) PairIfNew(a, e[cellItems_[l]]);
+      const Entry& a = cells[k];
+      for (uint32_t l = d == c ? k + 1 : cellStart_[d]; l < cellStart_[d + 1]; ++l) PairIfNew(a, cells[l]);
     }
   };
   // Each cell with itself and with half of its neighbours: every pair of

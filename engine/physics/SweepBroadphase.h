@@ -104,8 +104,9 @@ class SweepBroadphase : public btBroadphaseInterface {
   std::vector<Proxy*> fixed_;
   Entries moverEntries_;
   Entries fixedEntries_;
-  std::vector<uint32_t> cellStart_;  // GridMovers' cells: where each starts in cellItems_
-  std::vector<uint32_t> cellItems_;  // indices into moverEntries_
+  std::vector<uint32_t> cellStart_;   // GridMovers' cells: where each starts in cellEntries_
+  Entries cellEntries_;               // moverEntries_ by cell, in sweep order within each
+  std::vector<uint32_t> moverCells_;  // the cell of each of moverEntries_
   size_t dirtyCount_ = 0;
   bool fixedChanged_ = true;  // fixedEntries_ are out of date
   int nextUid_ = 0;
