@@ -191,6 +191,9 @@ void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) 
   } else {
     // A step moves bodies little: the order of the last step is nearly right.
     for (size_t i = 1; i < entries.size(); ++i) {
+      // Most entries are in place already: they cost one comparison, not a
+      // copy out and back.
+      if (!before(entries[i], entries[i - 1])) continue;
       const Entry e = entries[i];
       size_t j = i;
       for (; j > 0 && before(e, entries[j - 1]); --j) entries[j] = entries[j - 1];
