@@ -65,6 +65,34 @@ bool KeepsAwake(int state) { return state == ACTIVE_TAG || state == DISABLE_DEAC
 
 bool ReadyToSleep(int state) { return state == WANTS_DEACTIVATION || state == ISLAND_SLEEPING; }
 
+// What the pass over the manifolds reads of one: its first point and the
+// count and bodies behind the points.
+void PrefetchManifold(const btPersistentManifold& manifold) {
+  __builtin_prefetch(&manifold.getContactPoint(0).m_distance1);
+  __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 40);
+}
+
+// The lines of Bullet's collision object that pass reads: the flags,
+// activation state, island tag and world index (the fourth and fifth), and a
+// rigid body's mass (the eighth).
+void PrefetchBody(const btCollisionObject* object) {
+  const auto* bytes = reinterpret_cast<const char*>(object);
+  for (const size_t line : {3, 4, 7}) __builtin_prefetch(bytes + 64 * line);
+}
+
+// Fetches ahead of a pass over the manifolds in the dispatcher's order: they
+// lie spread over memory, and so do their bodies, each read little. A
+// manifold's bodies are fetched once its own fetch has had time to land.
+void PrefetchAhead(btDispatcher& dispatcher, int m, int count) {
+  constexpr int kAhead = 4;
+  if (m + 2 * kAhead < count) PrefetchManifold(*dispatcher.getManifoldByIndexInternal(m + 2 * kAhead));
+  if (m + kAhead < count) {
+    const btPersistentManifold& next = *dispatcher.getManifoldByIndexInternal(m + kAhead);
+    PrefetchBody(next.getBody0());
+    PrefetchBody(next.getBody1());
+  }
+}
+
 }  // namespace
 
 bool DynamicsWorld::NeedsIslands() {
@@ -199,7 +227,10 @@ void DynamicsWorld::GatherAllAwake() {
   for (btRigidBody* loner : loners_) loner->setActivationState(ISLAND_SLEEPING);
   const bool wakeFirst = !loners_.empty();
   if (wakeFirst) {
-    for (int m = 0; m < count; ++m) WakeTouched(*dispatcher->getManifoldByIndexInternal(m));
+    for (int m = 0; m < count; ++m) {
+      PrefetchAhead(*dispatcher, m, count);
+      WakeTouched(*dispatcher->getManifoldByIndexInternal(m));
+    }
   }
   awakeBodies_.clear();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -209,6 +240,7 @@ void DynamicsWorld::GatherAllAwake() {
   awakeManifolds_.clear();
   slack_.Begin(getNumCollisionObjects());
   for (int m = 0; m < count; ++m) {
+    PrefetchAhead(*dispatcher, m, count);
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
     if (!wakeFirst) WakeTouched(*manifold);
     if (manifold->getNumContacts() == 0) continue;
