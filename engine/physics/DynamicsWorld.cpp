@@ -264,17 +264,35 @@ void DynamicsWorld::updateAabbs() {
   }
 }
 
+namespace {
+
+// A capsule's bounds at a pose, from its half extents along the local axes.
+void CapsuleBounds(const btVector3& halfExtents, const btTransform& pose, btVector3& low, btVector3& high) {
+  const btMatrix3x3 turned = pose.getBasis().absolute();
+  const btVector3 extent = halfExtents.dot3(turned[0], turned[1], turned[2]);
+  low = pose.getOrigin() - extent;
+  high = pose.getOrigin() + extent;
+}
+
+}  // namespace
+
 bool DynamicsWorld::UpdateCapsuleBounds(btCollisionObject& object) {
   const btCollisionShape* shape = object.getCollisionShape();
   if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE || !getDispatchInfo().m_useContinuous ||
       object.getInternalType() != btCollisionObject::CO_RIGID_BODY || object.isStaticOrKinematicObject()) {
     return false;
   }
-  // The capsule's own bounds, called by name: the same inline code the
-  // shape's virtual runs, so the same bits.
+  // The capsule's own bounds, worked out as btCapsuleShape::getAabb does,
+  // to the bit. Its half extents are built with a write to the up axis by
+  // index, which the load of the whole vector waits behind; built by lanes,
+  // they are the same numbers without the wait, and serve both poses.
   const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+  const btScalar radius = capsule->getRadius();
+  const btScalar along = radius + capsule->getHalfHeight();
+  const int up = capsule->getUpAxis();
+  const btVector3 halfExtents(up == 0 ? along : radius, up == 1 ? along : radius, up == 2 ? along : radius);
   btVector3 low, high;
-  capsule->btCapsuleShape::getAabb(object.getWorldTransform(), low, high);
+  CapsuleBounds(halfExtents, object.getWorldTransform(), low, high);
   // Widened by the contact threshold, and over both the pose and the one the
   // body is heading for, as Bullet does for bodies that may sweep.
   const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -285,7 +303,7 @@ bool DynamicsWorld::UpdateCapsuleBounds(btCollisionObject& object) {
   const btTransform& heading = object.getInterpolationWorldTransform();
   if (std::memcmp(&heading, &object.getWorldTransform(), sizeof(btTransform)) != 0) {
     btVector3 predictedLow, predictedHigh;
-    capsule->btCapsuleShape::getAabb(heading, predictedLow, predictedHigh);
+    CapsuleBounds(halfExtents, heading, predictedLow, predictedHigh);
     predictedLow -= reach;
     predictedHigh += reach;
     low.setMin(predictedLow);
