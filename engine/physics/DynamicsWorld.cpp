@@ -65,6 +65,34 @@ bool KeepsAwake(int state) { return state == ACTIVE_TAG || state == DISABLE_DEAC
 
 bool ReadyToSleep(int state) { return state == WANTS_DEACTIVATION || state == ISLAND_SLEEPING; }
 
+// What the pass over the manifolds reads of one: its first point and the
+// count and bodies behind the points.
+void PrefetchManifold(const btPersistentManifold& manifold) {
+  __builtin_prefetch(&manifold.getContactPoint(0).m_distance1);
+  __builtin_prefetch(reinterpret_cast<const char*>(&manifold) + sizeof(btPersistentManifold) - 40);
+}
+
+// The lines of Bullet's collision object that pass reads: the flags,
+// activation state, island tag and world index (the fourth and fifth), and a
+// rigid body's mass (the eighth).
+void PrefetchBody(const btCollisionObject* object) {
+  const auto* bytes = reinterpret_cast<const char*>(object);
+  for (const size_t line : {3, 4, 7}) __builtin_prefetch(bytes + 64 * line);
+}
+
+// Fetches ahead of a pass over the manifolds in the dispatcher's order: they
+// lie spread over memory, and so do their bodies, each read little. A
+// manifold's bodies are fetched once its own fetch has had time to land.
+void PrefetchAhead(btDispatcher& dispatcher, int m, int count) {
+  constexpr int kAhead = 4;
+  if (m + 2 * kAhead < count) PrefetchManifold(*dispatcher.getManifoldByIndexInternal(m + 2 * kAhead));
+  if (m + kAhead < count) {
+    const btPersistentManifold& next = *dispatcher.getManifoldByIndexInternal(m + kAhead);
+    PrefetchBody(next.getBody0());
+    PrefetchBody(next.getBody1());
+  }
+}
+
 }  // namespace
 
 bool DynamicsWorld::NeedsIslands() {
@@ -199,7 +227,10 @@ void DynamicsWorld::GatherAllAwake() {
   for (btRigidBody* loner : loners_) loner->setActivationState(ISLAND_SLEEPING);
   const bool wakeFirst = !loners_.empty();
   if (wakeFirst) {
-    for (int m = 0; m < count; ++m) WakeTouched(*dispatcher->getManifoldByIndexInternal(m));
+    for (int m = 0; m < count; ++m) {
+      PrefetchAhead(*dispatcher, m, count);
+      WakeTouched(*dispatcher->getManifoldByIndexInternal(m));
+    }
   }
   awakeBodies_.clear();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -209,6 +240,7 @@ void DynamicsWorld::GatherAllAwake() {
   awakeManifolds_.clear();
   slack_.Begin(getNumCollisionObjects());
   for (int m = 0; m < count; ++m) {
+    PrefetchAhead(*dispatcher, m, count);
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
     if (!wakeFirst) WakeTouched(*manifold);
     if (manifold->getNumContacts() == 0) continue;
@@ -232,17 +264,35 @@ void DynamicsWorld::updateAabbs() {
   }
 }
 
+namespace {
+
+// A capsule's bounds at a pose, from its half extents along the local axes.
+void CapsuleBounds(const btVector3& halfExtents, const btTransform& pose, btVector3& low, btVector3& high) {
+  const btMatrix3x3 turned = pose.getBasis().absolute();
+  const btVector3 extent = halfExtents.dot3(turned[0], turned[1], turned[2]);
+  low = pose.getOrigin() - extent;
+  high = pose.getOrigin() + extent;
+}
+
+}  // namespace
+
 bool DynamicsWorld::UpdateCapsuleBounds(btCollisionObject& object) {
   const btCollisionShape* shape = object.getCollisionShape();
   if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE || !getDispatchInfo().m_useContinuous ||
       object.getInternalType() != btCollisionObject::CO_RIGID_BODY || object.isStaticOrKinematicObject()) {
     return false;
   }
-  // The capsule's own bounds, called by name: the same inline code the
-  // shape's virtual runs, so the same bits.
+  // The capsule's own bounds, worked out as btCapsuleShape::getAabb does,
+  // to the bit. Its half extents are built with a write to the up axis by
+  // index, which the load of the whole vector waits behind; built by lanes,
+  // they are the same numbers without the wait, and serve both poses.
   const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+  const btScalar radius = capsule->getRadius();
+  const btScalar along = radius + capsule->getHalfHeight();
+  const int up = capsule->getUpAxis();
+  const btVector3 halfExtents(up == 0 ? along : radius, up == 1 ? along : radius, up == 2 ? along : radius);
   btVector3 low, high;
-  capsule->btCapsuleShape::getAabb(object.getWorldTransform(), low, high);
+  CapsuleBounds(halfExtents, object.getWorldTransform(), low, high);
   // Widened by the contact threshold, and over both the pose and the one the
   // body is heading for, as Bullet does for bodies that may sweep.
   const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -253,7 +303,7 @@ bool DynamicsWorld::UpdateCapsuleBounds(btCollisionObject& object) {
   const btTransform& heading = object.getInterpolationWorldTransform();
   if (std::memcmp(&heading, &object.getWorldTransform(), sizeof(btTransform)) != 0) {
     btVector3 predictedLow, predictedHigh;
-    capsule->btCapsuleShape::getAabb(heading, predictedLow, predictedHigh);
+    CapsuleBounds(halfExtents, heading, predictedLow, predictedHigh);
     predictedLow -= reach;
     predictedHigh += reach;
     low.setMin(predictedLow);
