@@ -205,7 +205,7 @@ std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, c
     return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *slots[entry.slot].Object(),
                     {origin, dir, length, radius});
   }
-  if (entry.ball && BallSweepMisses(entry.shape.p0, entry.shape.radius + radius, origin, dir)) return std::nullopt;
+  if (entry.ball) return SweepBall(entry.shape.p0, entry.shape.radius, origin, radius, dir, length);
   if (entry.alignedBox && radius > 0.0f) return SphereCastAligned(entry.shape.box, origin, radius, dir, length);
   return SweepSphere(entry.shape, origin, radius, dir, length);
 }
