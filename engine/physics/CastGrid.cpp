@@ -26,14 +26,11 @@ bool IsFinite(const Aabb& b) {
 
 float HalfWidth(const Aabb& b) { return 0.5f * std::max(b.max.x - b.min.x, b.max.z - b.min.z); }
 
-float TypicalHalfWidth(const std::vector<CastEntry>& entries, std::vector<float>& scratch) {
-  scratch.clear();
-  for (const CastEntry& e : entries) {
-    if (IsFinite(e.bounds)) scratch.push_back(HalfWidth(e.bounds));
-  }
-  if (scratch.empty()) return 0.0f;
-  const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-  std::nth_element(scratch.begin(), middle, scratch.end());
+// The median of the widths, reordering them.
+float Median(std::vector<float>& widths) {
+  if (widths.empty()) return 0.0f;
+  const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+  std::nth_element(widths.begin(), middle, widths.end());
   return *middle;
 }
 
@@ -70,16 +67,27 @@ void CastGrid::ChooseCells() {
   // The cells cover the finite bounds only: a body flung to infinity (or
   // made of NaN) lands on the oversize list instead of stretching every cell.
   Aabb cover{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
-  for (const CastEntry& e : entries_) {
-    extent_.min = glm::min(extent_.min, e.bounds.min);
-    extent_.max = glm::max(extent_.max, e.bounds.max);
-    if (IsFinite(e.bounds)) {
-      cover.min = glm::min(cover.min, e.bounds.min);
-      cover.max = glm::max(cover.max, e.bounds.max);
+  // One pass over the entries for the extent, the cover and the widths: the
+  // movers' grid is built every step, and its entries do not stay in cache
+  // from one pass to the next. halfWidths_ keeps each entry's for
+  // SortByCell, infinite for bounds that are not finite.
+  widths_.clear();
+  halfWidths_.resize(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Aabb& b = entries_[i].bounds;
+    extent_.min = glm::min(extent_.min, b.min);
+    extent_.max = glm::max(extent_.max, b.max);
+    if (IsFinite(b)) {
+      cover.min = glm::min(cover.min, b.min);
+      cover.max = glm::max(cover.max, b.max);
+      halfWidths_[i] = HalfWidth(b);
+      widths_.push_back(halfWidths_[i]);
+    } else {
+      halfWidths_[i] = std::numeric_limits<float>::infinity();
     }
   }
   if (!(cover.min.x <= cover.max.x)) cover = Aabb{};  // nothing finite: one cell
-  float cellSize = std::max(kMinCellSize, kCellsPerHalfWidth * TypicalHalfWidth(entries_, widths_));
+  float cellSize = std::max(kMinCellSize, kCellsPerHalfWidth * Median(widths_));
   const float sizeX = cover.max.x - cover.min.x;
   const float sizeZ = cover.max.z - cover.min.z;
   cellSize = std::max({cellSize, sizeX / (kMaxCellsPerAxis - 1), sizeZ / (kMaxCellsPerAxis - 1)});
@@ -98,7 +106,7 @@ void CastGrid::SortByCell() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Aabb& b = entries_[i].bounds;
     cellOfEntry_[i] =
-        IsFinite(b) && HalfWidth(b) <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
+        halfWidths_[i] <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
     ++counts_[static_cast<size_t>(cellOfEntry_[i] + 1)];
   }
   oversizeCount_ = counts_[0];
