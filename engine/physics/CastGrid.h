@@ -36,6 +36,9 @@ class CastGrid {
   // Empties the grid, keeping its memory; then Add each body and Build.
   void Clear();
   void Add(const CastEntry& entry) { entries_.push_back(entry); }
+  // A new entry, to be filled in place: the movers' grid takes one per
+  // mover every step, and an entry is two cache lines to copy.
+  CastEntry& Add() { return entries_.emplace_back(); }
   void Build();
 
   // Every entry's layer bit, or'd: a cast whose mask misses them all can
