@@ -21,15 +21,19 @@
 
 namespace engine::physics {
 
-struct CastEntry {
+// Two cache lines, on a line's boundary: what a query reads of every entry
+// it is handed (the bounds, the filter's fields, a ball's centre and
+// radius) sits in the first.
+struct alignas(64) CastEntry {
   Aabb bounds;
-  WorldShape shape;   // type Mesh: cast through Bullet instead
   uint32_t slot = 0;  // the world's slot index
   uint32_t layerBit = 0;
   bool isTrigger = false;
   bool alignedBox = false;  // a box along the world's axes
   bool ball = false;        // a sphere, or a capsule whose cap centres coincide
+  WorldShape shape;         // type Mesh: cast through Bullet instead
 };
+static_assert(sizeof(CastEntry) == 128);
 
 class CastGrid {
  public:

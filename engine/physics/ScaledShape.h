@@ -31,12 +31,15 @@ ScaledShape ScaleShape(const ShapeDesc& desc, const glm::vec3& scale);
 
 // A box, sphere or capsule in world space. A sphere is a capsule whose two
 // cap centres coincide.
+// The round shapes' fields come first: a cast grid's entry keeps them in
+// the same cache line as its bounds (the crowd's neighbours a cast tests
+// are balls), the box after.
 struct WorldShape {
   ShapeType type = ShapeType::Box;
-  OrientedBox box;  // Box
+  float radius = 0.0f;
   glm::vec3 p0{0.0f};
   glm::vec3 p1{0.0f};
-  float radius = 0.0f;
+  OrientedBox box;  // Box
 };
 
 // colliderCentre is the world position of the collider's centre.
