@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::physics {
 namespace {
@@ -98,23 +99,24 @@ void CastGrid::ChooseCells() {
   rows_ = std::min(CellsAlong(sizeZ, cellSize), kMaxCellsPerAxis);
 }
 
-// A counting sort by cell, the oversize entries ahead of all cells.
+// A counting sort by cell, the oversize entries ahead of all cells. One
+// array serves as the counts, the places to fill and the cells' starts:
+// bucket 0 holds the oversize entries and bucket c + 1 cell c, and once
+// every entry is placed each bucket's count has become where the next
+// bucket starts, which is cellStart_ exactly.
 void CastGrid::SortByCell() {
   const auto cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-  counts_.assign(cells + 1, 0);  // slot 0 for the oversize entries
+  cellStart_.assign(cells + 1, 0);
   cellOfEntry_.resize(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Aabb& b = entries_[i].bounds;
     cellOfEntry_[i] =
         halfWidths_[i] <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
-    ++counts_[static_cast<size_t>(cellOfEntry_[i] + 1)];
+    ++cellStart_[static_cast<size_t>(cellOfEntry_[i] + 1)];
   }
-  oversizeCount_ = counts_[0];
-  // fill_[c + 1]: where the next entry of cell c goes; fill_[0] for oversize.
-  fill_.assign(cells + 1, 0);
-  for (size_t c = 1; c <= cells; ++c) fill_[c] = fill_[c - 1] + counts_[c - 1];
-  cellStart_.assign(fill_.begin() + 1, fill_.end());
-  cellStart_.push_back(static_cast<uint32_t>(entries_.size()));
+  // The counts to where each bucket starts.
+  uint32_t start = 0;
+  for (uint32_t& bucket : cellStart_) start += std::exchange(bucket, start);
   order_.resize(entries_.size());
   // Three spare lanes: a run's last four may start at its last entry.
   stride_ = entries_.size() + 3;
@@ -123,7 +125,7 @@ void CastGrid::SortByCell() {
   for (int c = 0; c < 6; ++c) lanes[c] = lanes_.data() + static_cast<size_t>(c) * stride_;
   layers_ = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    const uint32_t k = fill_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
+    const uint32_t k = cellStart_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
     order_[k] = static_cast<uint32_t>(i);
     const Aabb& b = entries_[i].bounds;
     for (int axis = 0; axis < 3; ++axis) {
@@ -132,6 +134,7 @@ void CastGrid::SortByCell() {
     }
     layers_ |= entries_[i].layerBit;
   }
+  oversizeCount_ = cellStart_[0];
 }
 
 }  // namespace engine::physics

@@ -96,12 +96,10 @@ class CastGrid {
   uint32_t layers_ = 0;
   // Scratch of Build, kept to spare the allocations.
   std::vector<int32_t> cellOfEntry_;  // -1 for oversize entries
-  std::vector<uint32_t> counts_;
-  std::vector<uint32_t> fill_;
-  std::vector<float> widths_;      // the finite entries' half widths, reordered
-  std::vector<float> halfWidths_;  // each entry's, infinite for bounds not finite
-  Aabb extent_;                    // of every entry's bounds
-  glm::vec2 origin_{0.0f};         // x/z of cell (0, 0)'s corner
+  std::vector<float> widths_;         // the finite entries' half widths, reordered
+  std::vector<float> halfWidths_;     // each entry's, infinite for bounds not finite
+  Aabb extent_;                       // of every entry's bounds
+  glm::vec2 origin_{0.0f};            // x/z of cell (0, 0)'s corner
   float invCellSize_ = 1.0f;
   float looseness_ = 0.0f;  // how far an entry may reach out of its cell
   int32_t columns_ = 0;     // along x
