@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -60,6 +61,11 @@ struct ComponentType {
   // First-frame calls run in ascending order of this, then in creation order.
   int executionOrder = 0;
   std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  // The same copy built in room the caller holds (sizeof and alignof the
+  // type): a copied object keeps its components in its own allocation.
+  Component* (*cloneAt)(const Component&, void* at) = nullptr;
+  uint32_t size = 0;
+  uint32_t align = 0;
   std::unique_ptr<Component> (*create)() = nullptr;
   const FieldList* fields = nullptr;  // set when registered for documents
   // Dense and process-wide, 0 up: lookups by type keep their answers in a
@@ -141,6 +147,7 @@ class Component : public Object {
   bool running_ = false;  // OnEnable called and OnDisable not yet
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool inRoom_ = false;  // built in its object's allocation, not on its own
 };
 
 namespace component_detail {
@@ -181,10 +188,14 @@ ComponentType& ComponentType::Of() {
     t.name = component_detail::TypeNameOf(typeid(T));
     t.calls = component_detail::CallsOf<T>();
     t.wakes = component_detail::WakesOf<T>();
-    if constexpr (std::is_copy_constructible_v<T>)
+    if constexpr (std::is_copy_constructible_v<T>) {
       t.clone = [](const Component& c) -> std::unique_ptr<Component> {
         return std::make_unique<T>(static_cast<const T&>(c));
       };
+      t.cloneAt = [](const Component& c, void* at) -> Component* { return new (at) T(static_cast<const T&>(c)); };
+      t.size = sizeof(T);
+      t.align = alignof(T);
+    }
     if constexpr (std::is_default_constructible_v<T>)
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     return t;

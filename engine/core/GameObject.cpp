@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <cassert>
+#include <memory>
 
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Scene.h"
@@ -10,7 +11,41 @@ namespace engine {
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), creationSeq_(scene.NextSeq()), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // A component in the room is ended here and its memory goes with the
+  // object's; the list's pointers must not free it.
+  for (auto& c : components_) {
+    if (c->inRoom_) {
+      std::destroy_at(c.release());
+    } else {
+      c.reset();
+    }
+  }
+}
+
+namespace {
+constexpr size_t kRoomAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+bool FitsRoom(const ComponentType& type) { return type.cloneAt && type.align <= kRoomAlign; }
+size_t AlignUp(size_t at, size_t align) { return (at + align - 1) & ~(align - 1); }
+}  // namespace
+
+size_t GameObject::RoomForCopy() const {
+  size_t used = sizeof(GameObject);
+  for (const auto& c : components_)
+    if (!c->destroyed_ && FitsRoom(*c->type_)) used = AlignUp(used, c->type_->align) + c->type_->size;
+  return used - sizeof(GameObject);
+}
+
+std::unique_ptr<Component> GameObject::CopyIntoRoom(const Component& original, size_t& used) {
+  const ComponentType& type = *original.type_;
+  if (!FitsRoom(type)) return type.clone(original);
+  used = AlignUp(used, type.align);
+  Component* c = type.cloneAt(original, reinterpret_cast<char*>(this) + used);
+  used += type.size;
+  c->inRoom_ = true;
+  return std::unique_ptr<Component>(c);
+}
 
 const std::string& GameObject::Tag() const { return ProjectSettings::TagName(tag_); }
 

@@ -24,6 +24,20 @@ class GameObject final : public Object {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
+  // A copy is made with room for its components behind it, so that the
+  // object and what it holds are one allocation, side by side in memory: a
+  // layout wakes thousands of fresh copies, and scattered components made
+  // each first read a cache miss.
+  struct Room {
+    size_t bytes;
+  };
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void* operator new(size_t size, Room room) { return ::operator new(size + room.bytes); }
+  static void operator delete(void* p) { ::operator delete(p); }
+  static void operator delete(void* p, Room) { ::operator delete(p); }
+  // The room a copy of this object takes for its live components.
+  size_t RoomForCopy() const;
+
   const std::string& Name() const { return name_; }
   // By reference too: a layout names thousands of leaves from a few shared
   // names, and a copy straight into the old name's room is all it takes.
@@ -96,6 +110,11 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
   // Appends a component whose type is set; the list's only way to grow.
   void PushComponent(std::unique_ptr<Component> component);
+  // Copies a component into this object's room at `used` (bytes from the
+  // object's start, moved on past the copy), or on its own when its type
+  // asks for more alignment than the allocation gives. Only for an object
+  // made with the room RoomForCopy gave, filled in the same order.
+  std::unique_ptr<Component> CopyIntoRoom(const Component& original, size_t& used);
   uint32_t TypeIndexOf(size_t i) const { return i < kTypesBeside ? typesBeside_[i] : components_[i]->Type().index; }
   // The component at i if it is a live T.
   template <class T>

@@ -162,8 +162,9 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
   CloneMap map;
   std::vector<GameObject*> made;
   auto copy = [&](auto& self, const GameObject& src, GameObject* dstParent) -> GameObject* {
-    auto object = std::make_unique<GameObject>(*this, src.name_);
+    std::unique_ptr<GameObject> object(new (GameObject::Room{src.RoomForCopy()}) GameObject(*this, src.name_));
     GameObject* o = object.get();
+    size_t roomUsed = sizeof(GameObject);
     o->sceneIndex_ = static_cast<int32_t>(objects_.size());
     objects_.push_back(std::move(object));
     o->tag_ = src.tag_;
@@ -182,7 +183,7 @@ GameObject* Scene::CloneDetached(const GameObject& original) {
     for (const auto& c : src.components_) {
       if (c->destroyed_) continue;
       assert(c->type_->clone && "component type is not copyable and cannot be instantiated");
-      std::unique_ptr<Component> copyC = c->type_->clone(*c);
+      std::unique_ptr<Component> copyC = o->CopyIntoRoom(*c, roomUsed);
       copyC->gameObject_ = o;
       copyC->creationSeq_ = NextSeq();
       if (needsRemap) map.Add(c->Id(), copyC.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::physics {
 namespace {
@@ -26,14 +27,11 @@ bool IsFinite(const Aabb& b) {
 
 float HalfWidth(const Aabb& b) { return 0.5f * std::max(b.max.x - b.min.x, b.max.z - b.min.z); }
 
-float TypicalHalfWidth(const std::vector<CastEntry>& entries, std::vector<float>& scratch) {
-  scratch.clear();
-  for (const CastEntry& e : entries) {
-    if (IsFinite(e.bounds)) scratch.push_back(HalfWidth(e.bounds));
-  }
-  if (scratch.empty()) return 0.0f;
-  const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-  std::nth_element(scratch.begin(), middle, scratch.end());
+// The median of the widths, reordering them.
+float Median(std::vector<float>& widths) {
+  if (widths.empty()) return 0.0f;
+  const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+  std::nth_element(widths.begin(), middle, widths.end());
   return *middle;
 }
 
@@ -70,16 +68,27 @@ void CastGrid::ChooseCells() {
   // The cells cover the finite bounds only: a body flung to infinity (or
   // made of NaN) lands on the oversize list instead of stretching every cell.
   Aabb cover{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
-  for (const CastEntry& e : entries_) {
-    extent_.min = glm::min(extent_.min, e.bounds.min);
-    extent_.max = glm::max(extent_.max, e.bounds.max);
-    if (IsFinite(e.bounds)) {
-      cover.min = glm::min(cover.min, e.bounds.min);
-      cover.max = glm::max(cover.max, e.bounds.max);
+  // One pass over the entries for the extent, the cover and the widths: the
+  // movers' grid is built every step, and its entries do not stay in cache
+  // from one pass to the next. halfWidths_ keeps each entry's for
+  // SortByCell, infinite for bounds that are not finite.
+  widths_.clear();
+  halfWidths_.resize(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Aabb& b = entries_[i].bounds;
+    extent_.min = glm::min(extent_.min, b.min);
+    extent_.max = glm::max(extent_.max, b.max);
+    if (IsFinite(b)) {
+      cover.min = glm::min(cover.min, b.min);
+      cover.max = glm::max(cover.max, b.max);
+      halfWidths_[i] = HalfWidth(b);
+      widths_.push_back(halfWidths_[i]);
+    } else {
+      halfWidths_[i] = std::numeric_limits<float>::infinity();
     }
   }
   if (!(cover.min.x <= cover.max.x)) cover = Aabb{};  // nothing finite: one cell
-  float cellSize = std::max(kMinCellSize, kCellsPerHalfWidth * TypicalHalfWidth(entries_, widths_));
+  float cellSize = std::max(kMinCellSize, kCellsPerHalfWidth * Median(widths_));
   const float sizeX = cover.max.x - cover.min.x;
   const float sizeZ = cover.max.z - cover.min.z;
   cellSize = std::max({cellSize, sizeX / (kMaxCellsPerAxis - 1), sizeZ / (kMaxCellsPerAxis - 1)});
@@ -90,23 +99,24 @@ void CastGrid::ChooseCells() {
   rows_ = std::min(CellsAlong(sizeZ, cellSize), kMaxCellsPerAxis);
 }
 
-// A counting sort by cell, the oversize entries ahead of all cells.
+// A counting sort by cell, the oversize entries ahead of all cells. One
+// array serves as the counts, the places to fill and the cells' starts:
+// bucket 0 holds the oversize entries and bucket c + 1 cell c, and once
+// every entry is placed each bucket's count has become where the next
+// bucket starts, which is cellStart_ exactly.
 void CastGrid::SortByCell() {
   const auto cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-  counts_.assign(cells + 1, 0);  // slot 0 for the oversize entries
+  cellStart_.assign(cells + 1, 0);
   cellOfEntry_.resize(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Aabb& b = entries_[i].bounds;
     cellOfEntry_[i] =
-        IsFinite(b) && HalfWidth(b) <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
-    ++counts_[static_cast<size_t>(cellOfEntry_[i] + 1)];
+        halfWidths_[i] <= looseness_ ? CellOf(0.5f * (b.min.x + b.max.x), 0.5f * (b.min.z + b.max.z)) : -1;
+    ++cellStart_[static_cast<size_t>(cellOfEntry_[i] + 1)];
   }
-  oversizeCount_ = counts_[0];
-  // fill_[c + 1]: where the next entry of cell c goes; fill_[0] for oversize.
-  fill_.assign(cells + 1, 0);
-  for (size_t c = 1; c <= cells; ++c) fill_[c] = fill_[c - 1] + counts_[c - 1];
-  cellStart_.assign(fill_.begin() + 1, fill_.end());
-  cellStart_.push_back(static_cast<uint32_t>(entries_.size()));
+  // The counts to where each bucket starts.
+  uint32_t start = 0;
+  for (uint32_t& bucket : cellStart_) start += std::exchange(bucket, start);
   order_.resize(entries_.size());
   // Three spare lanes: a run's last four may start at its last entry.
   stride_ = entries_.size() + 3;
@@ -115,7 +125,7 @@ void CastGrid::SortByCell() {
   for (int c = 0; c < 6; ++c) lanes[c] = lanes_.data() + static_cast<size_t>(c) * stride_;
   layers_ = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    const uint32_t k = fill_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
+    const uint32_t k = cellStart_[static_cast<size_t>(cellOfEntry_[i] + 1)]++;
     order_[k] = static_cast<uint32_t>(i);
     const Aabb& b = entries_[i].bounds;
     for (int axis = 0; axis < 3; ++axis) {
@@ -124,6 +134,7 @@ void CastGrid::SortByCell() {
     }
     layers_ |= entries_[i].layerBit;
   }
+  oversizeCount_ = cellStart_[0];
 }
 
 }  // namespace engine::physics

@@ -21,21 +21,28 @@
 
 namespace engine::physics {
 
-struct CastEntry {
+// Two cache lines, on a line's boundary: what a query reads of every entry
+// it is handed (the bounds, the filter's fields, a ball's centre and
+// radius) sits in the first.
+struct alignas(64) CastEntry {
   Aabb bounds;
-  WorldShape shape;   // type Mesh: cast through Bullet instead
   uint32_t slot = 0;  // the world's slot index
   uint32_t layerBit = 0;
   bool isTrigger = false;
   bool alignedBox = false;  // a box along the world's axes
   bool ball = false;        // a sphere, or a capsule whose cap centres coincide
+  WorldShape shape;         // type Mesh: cast through Bullet instead
 };
+static_assert(sizeof(CastEntry) == 128);
 
 class CastGrid {
  public:
   // Empties the grid, keeping its memory; then Add each body and Build.
   void Clear();
   void Add(const CastEntry& entry) { entries_.push_back(entry); }
+  // A new entry, to be filled in place: the movers' grid takes one per
+  // mover every step, and an entry is two cache lines to copy.
+  CastEntry& Add() { return entries_.emplace_back(); }
   void Build();
 
   // Every entry's layer bit, or'd: a cast whose mask misses them all can
@@ -89,11 +96,10 @@ class CastGrid {
   uint32_t layers_ = 0;
   // Scratch of Build, kept to spare the allocations.
   std::vector<int32_t> cellOfEntry_;  // -1 for oversize entries
-  std::vector<uint32_t> counts_;
-  std::vector<uint32_t> fill_;
-  std::vector<float> widths_;
-  Aabb extent_;             // of every entry's bounds
-  glm::vec2 origin_{0.0f};  // x/z of cell (0, 0)'s corner
+  std::vector<float> widths_;         // the finite entries' half widths, reordered
+  std::vector<float> halfWidths_;     // each entry's, infinite for bounds not finite
+  Aabb extent_;                       // of every entry's bounds
+  glm::vec2 origin_{0.0f};            // x/z of cell (0, 0)'s corner
   float invCellSize_ = 1.0f;
   float looseness_ = 0.0f;  // how far an entry may reach out of its cell
   int32_t columns_ = 0;     // along x

@@ -190,7 +190,8 @@ struct PhysicsWorld::Impl {
   bool AcceptsBulk(const BulkBox& box, const QueryFilter& filter) const;
   bool Accepts(const CastEntry& entry, const QueryFilter& filter) const;
   void RefreshCastGrids() const;
-  CastEntry CastEntryOf(const BodySlot& s) const;
+  // Fills a fresh entry (as CastGrid::Add gives it) for the body.
+  void FillCastEntry(const BodySlot& s, CastEntry& e) const;
   // Calls fn(const CastEntry&) for each Bullet body the filter accepts whose
   // bounds the cast (a ray for radius 0) may reach, in no fixed order.
   template <class Fn>

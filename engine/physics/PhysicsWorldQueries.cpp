@@ -152,8 +152,7 @@ void Fill(RayHit& out, BodyId body, uint64_t userData, const BoxCastHit& hit) {
 
 }  // namespace
 
-CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
-  CastEntry e;
+void PhysicsWorld::Impl::FillCastEntry(const BodySlot& s, CastEntry& e) const {
   e.slot = static_cast<uint32_t>(&s - slots.data());
   e.layerBit = LayerMatrix::Bit(s.layer);
   e.isTrigger = s.isTrigger;
@@ -168,7 +167,6 @@ CastEntry PhysicsWorld::Impl::CastEntryOf(const BodySlot& s) const {
     e.alignedBox = e.shape.type == ShapeType::Box && e.shape.box.axes == glm::mat3(1.0f);
     e.ball = e.shape.type != ShapeType::Box && e.shape.p0 == e.shape.p1;
   }
-  return e;
 }
 
 void PhysicsWorld::Impl::RefreshCastGrids() const {
@@ -176,7 +174,7 @@ void PhysicsWorld::Impl::RefreshCastGrids() const {
   if (castStaticsStale) {
     castStatics.Clear();
     for (const BodySlot& s : slots) {
-      if (s.alive && s.inWorld && s.kind == BodyKind::Static) castStatics.Add(CastEntryOf(s));
+      if (s.alive && s.inWorld && s.kind == BodyKind::Static) FillCastEntry(s, castStatics.Add());
     }
     castStatics.Build();
     castStaticsStale = false;
@@ -184,7 +182,7 @@ void PhysicsWorld::Impl::RefreshCastGrids() const {
   if (castMoversStale) {
     castMovers.Clear();
     for (const uint32_t index : probes) {
-      if (slots[index].inWorld) castMovers.Add(CastEntryOf(slots[index]));
+      if (slots[index].inWorld) FillCastEntry(slots[index], castMovers.Add());
     }
     castMovers.Build();
     castMoversStale = false;
@@ -205,7 +203,7 @@ std::optional<BoxCastHit> PhysicsWorld::Impl::CastBody(const CastEntry& entry, c
     return CastMesh(const_cast<btDiscreteDynamicsWorld&>(world), *slots[entry.slot].Object(),
                     {origin, dir, length, radius});
   }
-  if (entry.ball && BallSweepMisses(entry.shape.p0, entry.shape.radius + radius, origin, dir)) return std::nullopt;
+  if (entry.ball) return SweepBall(entry.shape.p0, entry.shape.radius, origin, radius, dir, length);
   if (entry.alignedBox && radius > 0.0f) return SphereCastAligned(entry.shape.box, origin, radius, dir, length);
   return SweepSphere(entry.shape, origin, radius, dir, length);
 }

@@ -45,29 +45,6 @@ std::optional<float> EntryIntoCylinder(const glm::vec3& o, const glm::vec3& d, c
   return t;
 }
 
-// SweepRound for a capsule whose cap centres coincide (every sphere): no
-// cylinder and one cap, so the same answer from a fraction of the work. In a
-// crowd most candidates are neighbours the sweep leaves behind or passes by.
-std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const glm::vec3& origin, float radius,
-                                    const glm::vec3& direction, float maxDistance) {
-  const float reach = ballRadius + radius;
-  if (BallSweepMisses(c, reach, origin, direction)) return std::nullopt;
-  const glm::vec3 m = origin - c;
-  const float b = glm::dot(m, direction);
-  const float startSq = glm::dot(m, m);
-  float t = 0.0f;
-  const float outer = reach + kCastTouchSlop;
-  if (startSq > outer * outer) t = std::max(0.0f, -b - std::sqrt(b * b - (startSq - reach * reach)));
-  if (t > maxDistance) return std::nullopt;
-  const glm::vec3 away = origin + direction * t - c;
-  const float len = glm::length(away);
-  if (len <= 1e-6f) return std::nullopt;  // a ray starting on a zero-size sphere
-  const glm::vec3 n = away / len;
-  // Touching at the start: only a move into the collider is stopped by it.
-  if (t == 0.0f && glm::dot(direction, n) >= -kCastParallel) return std::nullopt;
-  return BoxCastHit{t, c + n * ballRadius, n};
-}
-
 // A sphere against a sphere or capsule: a point against the capsule grown by
 // the sphere's radius.
 std::optional<BoxCastHit> SweepRound(const WorldShape& shape, const glm::vec3& origin, float radius,

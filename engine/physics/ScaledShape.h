@@ -5,6 +5,7 @@
 // (BulkStatic overlaps, explosion points).
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -30,23 +31,23 @@ ScaledShape ScaleShape(const ShapeDesc& desc, const glm::vec3& scale);
 
 // A box, sphere or capsule in world space. A sphere is a capsule whose two
 // cap centres coincide.
+// The round shapes' fields come first: a cast grid's entry keeps them in
+// the same cache line as its bounds (the crowd's neighbours a cast tests
+// are balls), the box after.
 struct WorldShape {
   ShapeType type = ShapeType::Box;
-  OrientedBox box;  // Box
+  float radius = 0.0f;
   glm::vec3 p0{0.0f};
   glm::vec3 p1{0.0f};
-  float radius = 0.0f;
+  OrientedBox box;  // Box
 };
 
 // colliderCentre is the world position of the collider's centre.
-WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
-                      const glm::quat& rotation);
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre, const glm::quat& rotation);
 // The same from the collider's axes (columns: its local x, y, z in world
 // space), as a rigid body's basis gives them.
-WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre,
-                      const glm::mat3& axes);
-OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre,
-                     const glm::quat& rotation);
+WorldShape PlaceShape(const ScaledShape& shape, const glm::vec3& colliderCentre, const glm::mat3& axes);
+OrientedBox PlaceBox(const ScaledShape& shape, const glm::vec3& colliderCentre, const glm::quat& rotation);
 Aabb Bounds(const WorldShape& shape);
 // Strict overlap of a placed collider with a box (meshes never overlap).
 bool Touches(const WorldShape& shape, const OrientedBox& box);
@@ -61,8 +62,7 @@ std::optional<BoxCastHit> SweepSphere(const WorldShape& shape, const glm::vec3& 
 // Whether a sweep of a sphere from `origin` along the unit `direction`
 // certainly misses a ball (a sphere, or a capsule whose cap centres
 // coincide) at `centre`, `reach` being the two radii summed: it heads away,
-// starts inside, or passes by. SweepSphere decides these the same way; a
-// cast asks first, inline, for the many neighbours of a crowd it passes.
+// starts inside, or passes by: SweepBall's first question.
 inline bool BallSweepMisses(const glm::vec3& centre, float reach, const glm::vec3& origin, const glm::vec3& direction) {
   const glm::vec3 m = origin - centre;
   // Heading away from the centre: outside, the entry test fails; touching,
@@ -76,6 +76,30 @@ inline bool BallSweepMisses(const glm::vec3& centre, float reach, const glm::vec
   if (startSq < inner * inner) return true;
   const float outer = reach + kCastTouchSlop;
   return startSq > outer * outer && b * b - (startSq - reach * reach) < 0.0f;
+}
+// SweepSphere for a ball at `c` (a sphere, or a capsule whose cap centres
+// coincide): no cylinder and one cap, so the same answer from a fraction of
+// the work. Inline, so that a cast's many neighbours it passes by cost the
+// test above and nothing more, and the ones it may hit do not work out the
+// start's distance twice.
+inline std::optional<BoxCastHit> SweepBall(const glm::vec3& c, float ballRadius, const glm::vec3& origin, float radius,
+                                           const glm::vec3& direction, float maxDistance) {
+  const float reach = ballRadius + radius;
+  if (BallSweepMisses(c, reach, origin, direction)) return std::nullopt;
+  const glm::vec3 m = origin - c;
+  const float b = glm::dot(m, direction);
+  const float startSq = glm::dot(m, m);
+  float t = 0.0f;
+  const float outer = reach + kCastTouchSlop;
+  if (startSq > outer * outer) t = std::max(0.0f, -b - std::sqrt(b * b - (startSq - reach * reach)));
+  if (t > maxDistance) return std::nullopt;
+  const glm::vec3 away = origin + direction * t - c;
+  const float len = glm::length(away);
+  if (len <= 1e-6f) return std::nullopt;  // a ray starting on a zero-size sphere
+  const glm::vec3 n = away / len;
+  // Touching at the start: only a move into the collider is stopped by it.
+  if (t == 0.0f && glm::dot(direction, n) >= -kCastParallel) return std::nullopt;
+  return BoxCastHit{t, c + n * ballRadius, n};
 }
 
 // The point of the collider closest to `point`; `inside` tells whether the

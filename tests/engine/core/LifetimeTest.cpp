@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,56 @@ TEST_F(LifetimeTest, AComponentToldOfItsDestructionIsNoLongerFound) {
     gFoundMarker = nullptr;
     EXPECT_EQ(found, !markerFirst) << (markerFirst ? "the marker went first" : "the marker goes after");
   }
+}
+
+std::vector<std::string>* gEnded = nullptr;
+
+// Notes its label when it ends; the payload makes it bigger than a pointer
+// and an unaligned copy of the wide one shows in its address.
+class Ends : public Component {
+ public:
+  std::string label = "ends";
+  std::vector<int> payload;
+  ~Ends() override {
+    if (gEnded) gEnded->push_back(label);
+  }
+};
+
+class alignas(64) WideEnds : public Ends {};
+
+// A copy's components are built in the copy's own allocation: each is still
+// a faithful copy at a proper address, a component added to the copy later
+// lives on its own, and every one of them ends exactly once with the copy.
+TEST_F(LifetimeTest, ACopysComponentsEachEndOnceWithTheCopy) {
+  std::vector<std::string> ended;
+  gEnded = &ended;
+  GameObject& original = scene().CreateObject("original");
+  Ends* first = original.AddComponent<Ends>();
+  first->label = "first";
+  first->payload = {1, 2, 3};
+  original.AddComponent<WideEnds>()->label = "wide";
+  original.AddComponent<Marker>();
+  original.AddComponent<Ends>()->label = "last";
+
+  GameObject* copy = scene().Instantiate(original);
+  std::vector<Ends*> copied;
+  copy->GetComponents(copied);
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_EQ(copied[0]->label, "first");
+  EXPECT_EQ(copied[0]->payload, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(copied[1]->label, "wide");
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(copied[1]) % alignof(WideEnds), 0u);
+  EXPECT_EQ(copied[2]->label, "last");
+  for (Ends* c : copied) EXPECT_EQ(&c->gameObject(), copy);
+  EXPECT_NE(copy->GetComponent<Marker>(), nullptr);
+  copy->AddComponent<Ends>()->label = "added";
+
+  scene().DestroyImmediate(*copy);
+  EXPECT_EQ(ended, (std::vector<std::string>{"first", "wide", "last", "added"}));
+  ended.clear();
+  scene().DestroyImmediate(original);
+  EXPECT_EQ(ended, (std::vector<std::string>{"first", "wide", "last"}));
+  gEnded = nullptr;
 }
 
 }  // namespace
