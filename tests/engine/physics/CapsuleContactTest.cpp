@@ -52,6 +52,7 @@ struct Randoms {
     const glm::vec3 half = point ? glm::vec3(0.0f) : Vec(1.0f);
     return {centre - half, centre + half};
   }
+  float Radius() { return 0.1f + 0.4f * std::abs(u(rng)); }
 };
 
 TEST(CapsuleContact, CapsulesApartMatchBruteForce) {
@@ -60,8 +61,8 @@ TEST(CapsuleContact, CapsulesApartMatchBruteForce) {
   for (int i = 0; i < 400; ++i) {
     const Segment a = r.Core(3.0f, i % 5 == 0);
     const Segment b = r.Core(0.5f, i % 7 == 0);
-    const float ra = 0.1f + 0.4f * std::abs(r.u(r.rng));
-    const float rb = 0.1f + 0.4f * std::abs(r.u(r.rng));
+    const float ra = r.Radius();
+    const float rb = r.Radius();
     const ShapeContact c = CapsuleCapsuleContact(a, ra, b, rb);
     const std::string what = "case " + std::to_string(i);
     EXPECT_NEAR(c.distance, SampledCoreDistance(a, b) - ra - rb, 2e-3f) << what;
@@ -80,8 +81,8 @@ TEST(CapsuleContact, SurelyApartNeverPassesOverAPairInReach) {
   for (int i = 0; i < 4000; ++i) {
     const Segment a = r.Core(2.5f, i % 5 == 0);
     const Segment b = r.Core(0.5f, i % 7 == 0);
-    const float ra = 0.1f + 0.4f * std::abs(r.u(r.rng));
-    const float rb = 0.1f + 0.4f * std::abs(r.u(r.rng));
+    const float ra = r.Radius();
+    const float rb = r.Radius();
     const float reach = 0.02f + 0.3f * std::abs(r.u(r.rng));
     if (!SurelyApart(a, ra, b, rb, reach)) continue;
     ++surely;
@@ -112,7 +113,7 @@ TEST(CapsuleContact, CapsuleAndBoxApartMatchBruteForce) {
     box.axes = glm::mat3_cast(glm::normalize(glm::quat(r.u(r.rng), r.u(r.rng), r.u(r.rng), r.u(r.rng))));
     box.halfExtents = glm::abs(r.Vec(1.0f)) + glm::vec3(0.05f);
     const Segment a = r.Core(3.0f, i % 5 == 0);
-    const float radius = 0.1f + 0.4f * std::abs(r.u(r.rng));
+    const float radius = r.Radius();
     const float core = SampledCoreDistance(a, box);
     if (core < 1e-3f) continue;  // the core reaches the box: see the table below
     const ShapeContact c = CapsuleBoxContact(a, radius, box);
