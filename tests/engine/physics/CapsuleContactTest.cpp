@@ -53,16 +53,29 @@ struct Randoms {
     return {centre - half, centre + half};
   }
   float Radius() { return 0.1f + 0.4f * std::abs(u(rng)); }
+  // Case i of a random pair: a's core within `reach` of the origin, b's
+  // within half a metre; some cores are single points.
+  struct Pair {
+    Segment a;
+    Segment b;
+    float ra;
+    float rb;
+  };
+  Pair CapsulePair(float reach, int i) {
+    Pair p;
+    p.a = Core(reach, i % 5 == 0);
+    p.b = Core(0.5f, i % 7 == 0);
+    p.ra = Radius();
+    p.rb = Radius();
+    return p;
+  }
 };
 
 TEST(CapsuleContact, CapsulesApartMatchBruteForce) {
   Randoms r;
   int apart = 0;
   for (int i = 0; i < 400; ++i) {
-    const Segment a = r.Core(3.0f, i % 5 == 0);
-    const Segment b = r.Core(0.5f, i % 7 == 0);
-    const float ra = r.Radius();
-    const float rb = r.Radius();
+    const auto [a, b, ra, rb] = r.CapsulePair(3.0f, i);
     const ShapeContact c = CapsuleCapsuleContact(a, ra, b, rb);
     const std::string what = "case " + std::to_string(i);
     EXPECT_NEAR(c.distance, SampledCoreDistance(a, b) - ra - rb, 2e-3f) << what;
@@ -79,10 +92,7 @@ TEST(CapsuleContact, SurelyApartNeverPassesOverAPairInReach) {
   Randoms r;
   int surely = 0;
   for (int i = 0; i < 4000; ++i) {
-    const Segment a = r.Core(2.5f, i % 5 == 0);
-    const Segment b = r.Core(0.5f, i % 7 == 0);
-    const float ra = r.Radius();
-    const float rb = r.Radius();
+    const auto [a, b, ra, rb] = r.CapsulePair(2.5f, i);
     const float reach = 0.02f + 0.3f * std::abs(r.u(r.rng));
     if (!SurelyApart(a, ra, b, rb, reach)) continue;
     ++surely;
