@@ -89,8 +89,12 @@ MovementAIRigidbodyCustom::Shape MovementAIRigidbodyCustom::CastShape() const {
   // the offset of the centre from the origin is the same either way.
   const engine::Transform& t = body.transform();
   const glm::vec3 scale = t.LocalScale();
-  Shape shape{t.TransformPoint(c->center) + position - t.Position(), std::max({scale.x, scale.y, scale.z}) * radius,
-              position};
+  const glm::vec3 origin = t.Position();
+  // A collider centred on its object's origin (every unit's) maps to the
+  // world position the transform keeps anyway: the same floats as through
+  // the world matrix, which then need not be built again after every move.
+  const glm::vec3 centre = c->center == glm::vec3(0.0f) ? origin : t.TransformPoint(c->center);
+  Shape shape{centre + position - origin, std::max({scale.x, scale.y, scale.z}) * radius, position};
   // A cast starts at most spherecastOffset + kLiftOffPlane from the centre,
   // so a sphere wider than that (and the slop a cast may start inside by)
   // starts inside the collider and is never stopped by it.
