@@ -278,9 +278,12 @@ void PhysicsSystem::Dispatch() {
       if (e.IsTrigger()) {
         ForReceivers(*self, [&](GameObject& o) {
           ForRunning(o, calls, [&](Component& comp) {
-            if (e.kind == Kind::TriggerEnter) comp.OnTriggerEnter(*other);
-            else if (e.kind == Kind::TriggerStay) comp.OnTriggerStay(*other);
-            else comp.OnTriggerExit(*other);
+            if (e.kind == Kind::TriggerEnter)
+              comp.OnTriggerEnter(*other);
+            else if (e.kind == Kind::TriggerStay)
+              comp.OnTriggerStay(*other);
+            else
+              comp.OnTriggerExit(*other);
           });
         });
         continue;
@@ -302,9 +305,12 @@ void PhysicsSystem::Dispatch() {
       col.relativeVelocity = side == 0 ? vb - va : va - vb;
       ForReceivers(*self, [&](GameObject& o) {
         ForRunning(o, calls, [&](Component& comp) {
-          if (e.kind == Kind::CollisionEnter) comp.OnCollisionEnter(col);
-          else if (e.kind == Kind::CollisionStay) comp.OnCollisionStay(col);
-          else comp.OnCollisionExit(col);
+          if (e.kind == Kind::CollisionEnter)
+            comp.OnCollisionEnter(col);
+          else if (e.kind == Kind::CollisionStay)
+            comp.OnCollisionStay(col);
+          else
+            comp.OnCollisionExit(col);
         });
       });
     }
@@ -346,6 +352,15 @@ std::optional<RaycastHit> ToHit(PhysicsSystem& s, const std::optional<physics::R
   hit.distance = h->distance;
   return out;
 }
+
+std::optional<physics::RayHit> WorldSphereCast(PhysicsSystem& s, const glm::vec3& origin, float radius,
+                                               const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                                               bool hitTriggers, const Collider* ignore) {
+  // A body id only means something in its own scene's world: a collider of
+  // another scene has nothing here to skip.
+  const physics::BodyId skip = ignore && &ignore->scene() == &s.scene() ? ignore->Body() : physics::BodyId{};
+  return s.World().SphereCast(origin, radius, direction, maxDistance, {layerMask, hitTriggers, skip});
+}
 }  // namespace
 
 std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -360,10 +375,16 @@ std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float rad
                                               const Collider* ignore) {
   PhysicsSystem* s = QuerySystem();
   if (!s) return std::nullopt;
-  // A body id only means something in its own scene's world: a collider of
-  // another scene has nothing here to skip.
-  const physics::BodyId skip = ignore && &ignore->scene() == &s->scene() ? ignore->Body() : physics::BodyId{};
-  return ToHit(*s, s->World().SphereCast(origin, radius, direction, maxDistance, {layerMask, hitTriggers, skip}));
+  return ToHit(*s, WorldSphereCast(*s, origin, radius, direction, maxDistance, layerMask, hitTriggers, ignore));
+}
+
+std::optional<physics::RayHit> Physics::SphereCastSurface(const glm::vec3& origin, float radius,
+                                                          const glm::vec3& direction, float maxDistance,
+                                                          uint32_t layerMask, bool hitTriggers,
+                                                          const Collider* ignore) {
+  PhysicsSystem* s = QuerySystem();
+  if (!s) return std::nullopt;
+  return WorldSphereCast(*s, origin, radius, direction, maxDistance, layerMask, hitTriggers, ignore);
 }
 
 void Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,

@@ -79,6 +79,12 @@ class Physics {
   static std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                               float maxDistance, uint32_t layerMask = 0xFFFFFFFFu,
                                               bool hitTriggers = false, const Collider* ignore = nullptr);
+  // SphereCast for a caller that reads only where the sweep stops and the
+  // surface there: the world's own hit, its collider never looked up.
+  static std::optional<physics::RayHit> SphereCastSurface(const glm::vec3& origin, float radius,
+                                                          const glm::vec3& direction, float maxDistance,
+                                                          uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false,
+                                                          const Collider* ignore = nullptr);
   static void OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
                             uint32_t layerMask = 0xFFFFFFFFu, bool hitTriggers = false);
 

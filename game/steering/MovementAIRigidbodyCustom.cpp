@@ -156,20 +156,34 @@ glm::vec3 MovementAIRigidbodyCustom::DirOnPlane(const glm::vec3& vector, const g
 
 bool MovementAIRigidbodyCustom::SphereCast(glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
                                            const glm::vec3& planeNormal) const {
-  return SphereCastFrom(CastShape(), dir, hit, dist, layerMask, planeNormal);
-}
-
-bool MovementAIRigidbodyCustom::SphereCastFrom(const Shape& shape, glm::vec3 dir, engine::RaycastHit& hit, float dist,
-                                               int layerMask, const glm::vec3& planeNormal) const {
+  const Shape shape = CastShape();
   dir = Normalized(dir);
-  const glm::vec3 origin = shape.centre + planeNormal * kLiftOffPlane - dir * spherecastOffset;
-  const auto found = engine::Physics::SphereCast(origin, shape.radius, dir, spherecastOffset + dist,
-                                                 static_cast<uint32_t>(layerMask), false, shape.own);
+  const auto found =
+      engine::Physics::SphereCast(CastOrigin(shape, dir, planeNormal), shape.radius, dir, spherecastOffset + dist,
+                                  static_cast<uint32_t>(layerMask), false, shape.own);
   if (!found) return false;
   // Field by field: copying the hit whole reads it back in wider pieces than
   // the cast wrote it in, and stalls on every cast.
   hit.collider = found->collider;
   hit.point = found->point;
+  hit.normal = found->normal;
+  hit.distance = found->distance - spherecastOffset;
+  return true;
+}
+
+glm::vec3 MovementAIRigidbodyCustom::CastOrigin(const Shape& shape, const glm::vec3& dir,
+                                                const glm::vec3& planeNormal) const {
+  return shape.centre + planeNormal * kLiftOffPlane - dir * spherecastOffset;
+}
+
+bool MovementAIRigidbodyCustom::SphereCastFrom(const Shape& shape, glm::vec3 dir, Surface& hit, float dist,
+                                               int layerMask, const glm::vec3& planeNormal) const {
+  dir = Normalized(dir);
+  // The corrections never ask what was hit, so the collider is not looked up.
+  const auto found =
+      engine::Physics::SphereCastSurface(CastOrigin(shape, dir, planeNormal), shape.radius, dir,
+                                         spherecastOffset + dist, static_cast<uint32_t>(layerMask), false, shape.own);
+  if (!found) return false;
   hit.normal = found->normal;
   hit.distance = found->distance - spherecastOffset;
   return true;
@@ -204,7 +218,7 @@ void MovementAIRigidbodyCustom::CorrectStep() {
 }
 
 bool MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
-  engine::RaycastHit hit;
+  Surface hit;
   if (!SphereCastFrom(shape, kDown, hit, groundFollowDistance, groundCheckMask, glm::vec3(0))) return false;
   if (!IsWall(hit.normal)) {
     FoundGround(hit.normal, shape.position + kDown * hit.distance);
@@ -213,7 +227,7 @@ bool MovementAIRigidbodyCustom::FollowGround(const Shape& shape) {
   // Standing on something too steep: look for ground further down its slope.
   const glm::vec3 slide = Normalized(glm::cross(glm::cross(hit.normal, kDown), hit.normal));
   const float remaining = groundFollowDistance - hit.distance;
-  engine::RaycastHit below;
+  Surface below;
   const bool found = remaining > 0 && SphereCastFrom(shape, slide, below, remaining, groundCheckMask, glm::vec3(0)) &&
                      !IsWall(below.normal);
   if (found) FoundGround(below.normal, shape.position + slide * below.distance);
@@ -252,7 +266,7 @@ void MovementAIRigidbodyCustom::LimitMovementOnSteepSlopes(const Shape& shape) {
       ++countDebug;
       SteeringDebug::Ray(shape.centre + kUp * (static_cast<float>(countDebug) * 0.05f), dir, kPassColors[pass]);
     }
-    engine::RaycastHit hit;
+    Surface hit;
     if (!SphereCastFrom(shape, dir, hit, distance, groundCheckMask, movementNormal)) return;
     if (!IsWall(hit.normal) || !IsMovingInto(dir, hit.normal)) return;
     // Up to the wall, never backwards out of it.

@@ -134,9 +134,16 @@ class MovementAIRigidbodyCustom : public engine::Component {
     const engine::Collider* own = nullptr;
   };
   Shape CastShape() const;
+  // Where a cast along the unit direction dir starts.
+  glm::vec3 CastOrigin(const Shape& shape, const glm::vec3& dir, const glm::vec3& planeNormal) const;
+  // What the corrections read of a hit, the distance as SphereCast gives it.
+  struct Surface {
+    glm::vec3 normal;
+    float distance;
+  };
   // SphereCast from a shape read beforehand: the body does not move within
   // one correction, so its casts share one reading.
-  bool SphereCastFrom(const Shape& shape, glm::vec3 dir, engine::RaycastHit& hit, float dist, int layerMask,
+  bool SphereCastFrom(const Shape& shape, glm::vec3 dir, Surface& hit, float dist, int layerMask,
                       const glm::vec3& planeNormal) const;
   void CorrectStep();
   // Whether ground was found and the unit put on it (FoundGround).

@@ -398,5 +398,26 @@ TEST_F(PhysicsComponentsTest, ASphereCastPassesTheColliderItIgnores) {
   EXPECT_EQ(FirstHit(nullptr), "near");
   EXPECT_EQ(FirstHit(near), "far");
 }
+
+// The surface alone is the answer SphereCast gives, the ignored collider
+// passed the same way.
+TEST_F(PhysicsComponentsTest, ASurfaceCastAnswersAsTheSphereCast) {
+  GameObject& near = scene().CreateObject("near");
+  near.transform().SetPosition({2, 0, 0});
+  const auto* nearBall = near.AddComponent<SphereCollider>();
+  GameObject& far = scene().CreateObject("far");
+  far.transform().SetPosition({5, 0, 0});
+  far.AddComponent<BoxCollider>();
+  Steps(1);
+  for (const Collider* ignore : {static_cast<const Collider*>(nullptr), static_cast<const Collider*>(nearBall)}) {
+    const auto full = Physics::SphereCast({0, 0.1f, 0}, 0.25f, {1, 0, 0}, 10.0f, 0xFFFFFFFFu, false, ignore);
+    const auto surface = Physics::SphereCastSurface({0, 0.1f, 0}, 0.25f, {1, 0, 0}, 10.0f, 0xFFFFFFFFu, false, ignore);
+    ASSERT_TRUE(full && surface);
+    EXPECT_EQ(surface->point, full->point);
+    EXPECT_EQ(surface->normal, full->normal);
+    EXPECT_EQ(surface->distance, full->distance);
+  }
+  EXPECT_FALSE(Physics::SphereCastSurface({0, 0, 0}, 0.25f, {-1, 0, 0}, 10.0f));
+}
 }  // namespace
 }  // namespace engine
