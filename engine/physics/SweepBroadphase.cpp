@@ -306,8 +306,11 @@ bool SweepBroadphase::GridMovers() {
   const auto rows = static_cast<size_t>(nz);
   const auto inverse = static_cast<btScalar>(1.0 / cell);
   grid_ = {lowX, lowZ, inverse, columns, rows};
+  // GridIndex's cells, for the finite bounds of movers.
   const auto cellOf = [&](const Box& b) {
-    return GridIndex(b.min[2], lowZ, inverse, rows) * columns + GridIndex(b.min[0], lowX, inverse, columns);
+    const auto x = std::min(columns - 1, static_cast<size_t>(std::max<btScalar>(0, (b.min[0] - lowX) * inverse)));
+    const auto z = std::min(rows - 1, static_cast<size_t>(std::max<btScalar>(0, (b.min[2] - lowZ) * inverse)));
+    return z * columns + x;
   };
   // A counting sort of the movers by the cell of their lower corner; filled
   // from the back so each cell keeps its movers in sweep order.
