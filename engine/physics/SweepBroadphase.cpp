@@ -182,9 +182,7 @@ void SweepBroadphase::SortEntries(std::vector<Proxy*>& order, Entries& entries) 
                        p->dirty});
     if (p->fresh) ++fresh;
   }
-  const auto before = [](const Entry& a, const Entry& b) {
-    return a.now.min[0] < b.now.min[0] || (a.now.min[0] == b.now.min[0] && a.uid < b.uid);
-  };
+  const auto before = Before;
   if (fresh > 16) {
     // A batch of new proxies: far from sorted.
     std::sort(entries.begin(), entries.end(), before);
@@ -231,6 +229,10 @@ bool AllHeld(LaneMask held) {
 
 }  // namespace
 
+bool SweepBroadphase::Before(const Entry& a, const Entry& b) {
+  return a.now.min[0] < b.now.min[0] || (a.now.min[0] == b.now.min[0] && a.uid < b.uid);
+}
+
 bool SweepBroadphase::Overlap(const Box& a, const Box& b) {
   return AllHeld((Load(a.min) <= Load(b.max)) & (Load(b.min) <= Load(a.max)));
 }
@@ -254,8 +256,22 @@ void SweepBroadphase::SweepMovers() {
   }
 }
 
+namespace {
+
+// The column (or row) of the grid a coordinate falls in; coordinates
+// outside the grid, infinite ones included, go to the nearest edge. It never
+// decreases as the coordinate grows, so a range of coordinates lies in the
+// range of cells between its ends' cells.
+size_t GridIndex(btScalar v, btScalar low, btScalar inverse, size_t count) {
+  const btScalar cell = std::min(static_cast<btScalar>(count - 1), std::max<btScalar>(0, (v - low) * inverse));
+  return static_cast<size_t>(cell);
+}
+
+}  // namespace
+
 bool SweepBroadphase::GridMovers() {
   const Entries& e = moverEntries_;
+  grid_.columns = grid_.rows = 0;
   // Below this the sweep costs less than laying out the grid.
   constexpr size_t kFewMovers = 32;
   if (e.size() < kFewMovers) return false;
@@ -289,6 +305,8 @@ bool SweepBroadphase::GridMovers() {
   const auto columns = static_cast<size_t>(nx);
   const auto rows = static_cast<size_t>(nz);
   const auto inverse = static_cast<btScalar>(1.0 / cell);
+  grid_ = {lowX, lowZ, inverse, columns, rows};
+  // GridIndex's cells, for the finite bounds of movers.
   const auto cellOf = [&](const Box& b) {
     const auto x = std::min(columns - 1, static_cast<size_t>(std::max<btScalar>(0, (b.min[0] - lowX) * inverse)));
     const auto z = std::min(rows - 1, static_cast<size_t>(std::max<btScalar>(0, (b.min[2] - lowZ) * inverse)));
@@ -352,8 +370,44 @@ void SweepBroadphase::SweepMoversAgainstFixed() {
   start = 0;
   for (const Entry& b : f) {
     while (start < m.size() && m[start].now.min[0] <= b.now.min[0]) ++start;
+    // The ground and the long walls span most of the sweep; the grid finds
+    // the few movers near a wall without testing the rest.
+    if (GridMoversAgainstFixed(b, m.size() - start)) continue;
     for (size_t j = start; j < m.size() && m[j].now.min[0] <= b.now.max[0]; ++j) PairIfNew(m[j], b);
   }
+}
+
+bool SweepBroadphase::GridMoversAgainstFixed(const Entry& fixed, size_t sweepCount) {
+  const Grid& g = grid_;
+  if (g.columns == 0) return false;
+  const Box& b = fixed.now;
+  // A mover meeting the box starts no further below its lower z than the
+  // widest mover is wide; the double sum and the step down keep that bound
+  // below every such mover's start however the floats round.
+  const btScalar width = static_cast<btScalar>(1.0 / g.inverse);
+  const auto lowestZ = static_cast<btScalar>(static_cast<double>(b.min[2]) - 2.0 * width);
+  const size_t z0 = GridIndex(std::nextafter(lowestZ, -kInfinity), g.lowZ, g.inverse, g.rows);
+  const size_t z1 = GridIndex(b.max[2], g.lowZ, g.inverse, g.rows);
+  const size_t x0 = GridIndex(b.min[0], g.lowX, g.inverse, g.columns);
+  const size_t x1 = GridIndex(b.max[0], g.lowX, g.inverse, g.columns);
+  // An empty or not-a-number box: the sweep deals with it as ever.
+  if (x1 < x0 || z1 < z0) return false;
+  // A row's cells are one run of cellEntries_.
+  size_t count = 0;
+  for (size_t z = z0; z <= z1; ++z) count += cellStart_[z * g.columns + x1 + 1] - cellStart_[z * g.columns + x0];
+  if (count >= sweepCount) return false;
+  fixedHits_.clear();
+  for (size_t z = z0; z <= z1; ++z) {
+    for (uint32_t k = cellStart_[z * g.columns + x0]; k < cellStart_[z * g.columns + x1 + 1]; ++k) {
+      const Entry& a = cellEntries_[k];
+      // The sweep's own choice of movers, then its test.
+      if (b.min[0] < a.now.min[0] && a.now.min[0] <= b.max[0] && Began(a, fixed)) fixedHits_.push_back(a);
+    }
+  }
+  // The sweep adds a box's pairs in its order of the movers.
+  std::sort(fixedHits_.begin(), fixedHits_.end(), Before);
+  for (const Entry& a : fixedHits_) pairs_.addOverlappingPair(a.proxy, fixed.proxy);
+  return true;
 }
 
 void SweepBroadphase::RemoveEndedPairs(btDispatcher* dispatcher) {

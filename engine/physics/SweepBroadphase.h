@@ -72,6 +72,8 @@ class SweepBroadphase : public btBroadphaseInterface {
     bool dirty;
   };
   using Entries = std::vector<Entry>;
+  // The sweep's order: by lower x bound, then by id.
+  static bool Before(const Entry& a, const Entry& b);
   static bool Overlap(const Box& a, const Box& b);
   // The pair's bounds overlap now and did not at the last sweep; pairs that
   // lasted are in the cache already, or its filter turned them down.
@@ -92,6 +94,11 @@ class SweepBroadphase : public btBroadphaseInterface {
   // The same by the sweep along x alone.
   void SweepMovers();
   void SweepMoversAgainstFixed();
+  // Pairs `fixed` with the movers whose lower x lies in (its lower x, its
+  // upper x], in sweep order, reading only the movers' grid cells the box
+  // covers. False, having done nothing, when that is not fewer movers than
+  // `sweepCount`, the most the sweep would look at.
+  bool GridMoversAgainstFixed(const Entry& fixed, size_t sweepCount);
   void RemoveEndedPairs(btDispatcher* dispatcher);
   void Commit(std::vector<Proxy*>& order);
 
@@ -107,6 +114,16 @@ class SweepBroadphase : public btBroadphaseInterface {
   std::vector<uint32_t> cellStart_;   // GridMovers' cells: where each starts in cellEntries_
   Entries cellEntries_;               // moverEntries_ by cell, in sweep order within each
   std::vector<uint32_t> moverCells_;  // the cell of each of moverEntries_
+  // How GridMovers laid out its cells this call; none when it did not.
+  struct Grid {
+    btScalar lowX = 0;
+    btScalar lowZ = 0;
+    btScalar inverse = 0;
+    size_t columns = 0;
+    size_t rows = 0;
+  };
+  Grid grid_;
+  Entries fixedHits_;  // GridMoversAgainstFixed's new pairs, to be put in sweep order
   size_t dirtyCount_ = 0;
   bool fixedChanged_ = true;  // fixedEntries_ are out of date
   int nextUid_ = 0;

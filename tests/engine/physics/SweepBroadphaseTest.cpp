@@ -169,6 +169,41 @@ TEST_F(Broadphase, ABigBatchOfNewBodiesIsPairedAtTheNextSweep) {
   EXPECT_EQ(Cached().size(), 300u + 299u);  // each on the ground, each touching its neighbours
 }
 
+// A long wall meets only the row of the crowd along it; those that just
+// touch its faces count, and its pairs come in the order of the movers
+// along x, however the movers were added.
+TEST_F(Broadphase, ALongWallPairsTheMoversAlongItInOrder) {
+  const size_t wall = Add(Kind::Static, btVector3(-50, -1, 0.25f), btVector3(50, 1, 0.75f));
+  std::vector<const void*> alongWall;  // by x
+  for (int i = 0; i < 60; ++i) {
+    const float x = static_cast<float>((i * 37) % 60) * 1.5f - 45;
+    // A third touch the wall's near face, a third its far face, the rest
+    // stand well away from it.
+    const float z = i % 3 == 0 ? -0.5f : i % 3 == 1 ? 0.75f : -20.0f + static_cast<float>(i % 7);
+    Add(Kind::Dynamic, btVector3(x, 0, z), btVector3(x + 0.5f, 0.5f, z + 0.75f));
+  }
+  std::vector<std::pair<float, const void*>> byX;
+  for (size_t i = wall + 1; i < bodies.size(); ++i) {
+    if (TestAabbAgainstAabb2(bodies[i].min, bodies[i].max, bodies[wall].min, bodies[wall].max)) {
+      byX.emplace_back(bodies[i].min.x(), bodies[i].object.get());
+    }
+  }
+  std::sort(byX.begin(), byX.end());
+  for (const auto& [x, body] : byX) alongWall.push_back(body);
+  ASSERT_EQ(alongWall.size(), 40u);
+  Sweep();
+  EXPECT_EQ(Cached(), Expected());
+  std::vector<const void*> paired;
+  const btBroadphasePairArray& pairs = sweep.getOverlappingPairCache()->getOverlappingPairArray();
+  const void* wallObject = bodies[wall].object.get();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const void* a = pairs[i].m_pProxy0->m_clientObject;
+    const void* b = pairs[i].m_pProxy1->m_clientObject;
+    if (a == wallObject || b == wallObject) paired.push_back(a == wallObject ? b : a);
+  }
+  EXPECT_EQ(paired, alongWall);
+}
+
 struct TouchCase {
   const char* name;
   float gap;  // between the faces along x; negative overlaps
